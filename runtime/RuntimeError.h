@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace velomark {
+
+// Run-time error numbers of the language runtime the benchmark's rules come from.
+namespace err {
+inline constexpr std::int32_t InvalidProcedureCall = 5;
+inline constexpr std::int32_t Overflow = 6;
+inline constexpr std::int32_t OutOfMemory = 7;
+inline constexpr std::int32_t SubscriptOutOfRange = 9;
+inline constexpr std::int32_t DivisionByZero = 11;
+inline constexpr std::int32_t TypeMismatch = 13;
+inline constexpr std::int32_t BadFileNameOrNumber = 52;
+inline constexpr std::int32_t FileNotFound = 53;
+inline constexpr std::int32_t PathFileAccess = 75;
+inline constexpr std::int32_t DialogCancelled = 32755;
+// Base of the numbers that objects raise for their own errors (0x80040000).
+inline constexpr std::int32_t ObjectErrorBase = static_cast<std::int32_t>(0x80040000u);
+} // namespace err
+
+// The one error type of the program: number, source and description.
+class RuntimeError : public std::exception {
+public:
+    RuntimeError(std::int32_t number, std::string source, std::string description);
+
+    // A run-time fault with the runtime's own description and the program as source.
+    static RuntimeError fromNumber(std::int32_t number);
+    [[noreturn]] static void raise(std::int32_t number);
+
+    // The runtime's text for one of its numbers; "Application-defined or object-defined error" otherwise.
+    static std::string standardDescription(std::int32_t number);
+
+    std::int32_t number() const noexcept { return number_; }
+    const std::string& source() const noexcept { return source_; }
+    const std::string& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    std::int32_t number_;
+    std::string source_;
+    std::string description_;
+    std::string what_;
+};
+
+// Source of the run-time faults raised by the program itself.
+inline constexpr const char* kRuntimeErrorSource = "Velomark";
+
+} // namespace velomark
