@@ -1,0 +1,185 @@
+#include "cli/RunReport.h"
+
+#include "engine/StringTable.h"
+#include "engine/Version.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdio>
+
+namespace velomark {
+
+namespace {
+
+const std::vector<CallMeasurement> kNoCalls;
+
+std::string padRight(const std::string& utf8, int width)
+{
+    const int length = static_cast<int>(QString::fromUtf8(utf8).size());
+    return utf8 + std::string(static_cast<std::size_t>(std::max(0, width - length)), ' ');
+}
+
+std::string padLeft(const std::string& text, int width)
+{
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), ' ') + text;
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string rowName(const CatalogueRow& row)
+{
+    return row.textId ? StringTable::text(row.textId) : std::string();
+}
+
+} // namespace
+
+RunReport::RunReport(Selection selection, int secondsPerCall)
+    : selection_(selection), secondsPerCall_(secondsPerCall)
+{
+}
+
+void RunReport::recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds)
+{
+    auto& list = calls_[std::string(row.key)];
+    list.push_back({std::string(row.procedures[static_cast<std::size_t>(callIndex)]), count, elapsedSeconds});
+}
+
+void RunReport::setResultText(const std::string& key, const std::string& text)
+{
+    resultTexts_[key] = text;
+}
+
+std::string RunReport::resultText(const CatalogueRow& row) const
+{
+    const auto it = resultTexts_.find(std::string(row.key));
+    return it != resultTexts_.end() ? it->second : std::string(Catalogue::initialResultText(row));
+}
+
+const std::vector<CallMeasurement>& RunReport::calls(const std::string& key) const
+{
+    const auto it = calls_.find(key);
+    return it != calls_.end() ? it->second : kNoCalls;
+}
+
+std::string RunReport::format(OutputFormat format) const
+{
+    switch (format) {
+    case OutputFormat::Json: return formatJson();
+    case OutputFormat::Csv: return formatCsv();
+    case OutputFormat::Table: break;
+    }
+    return formatTable();
+}
+
+std::string RunReport::formatTable() const
+{
+    constexpr int kName = 46, kResult = 24, kCall = 24, kCount = 12, kElapsed = 13, kRate = 16;
+    std::string out = StringTable::text(101) + " " + versionText() + "  -  "
+        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  "
+        + std::to_string(secondsPerCall_) + " s per call" + (stopped_ ? "  -  " + StringTable::text(501) : "")
+        + "\n\n";
+    out += padRight(StringTable::text(400), kName) + padRight(StringTable::text(402), kResult)
+        + padRight("Call", kCall) + padLeft("Count", kCount) + padLeft("Elapsed (s)", kElapsed)
+        + padLeft("Rate (/s)", kRate) + "\n";
+    for (const CatalogueRow& row : Catalogue::rows()) {
+        if (!Catalogue::belongsTo(row, selection_))
+            continue;
+        if (row.kind == RowKind::Category) {
+            out += rowName(row) + "\n";
+            continue;
+        }
+        const auto& measured = calls(std::string(row.key));
+        std::string line = padRight("  " + rowName(row), kName) + padRight(resultText(row), kResult);
+        if (measured.empty()) {
+            out += line + "\n";
+            continue;
+        }
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            const CallMeasurement& call = measured[i];
+            if (i > 0)
+                line = std::string(kName + kResult, ' ');
+            out += line + padRight(call.procedure, kCall) + padLeft(std::to_string(call.count), kCount)
+                + padLeft(fixed(call.elapsedSeconds, 6), kElapsed) + padLeft(fixed(call.ratePerSecond(), 2), kRate)
+                + "\n";
+        }
+    }
+    return out;
+}
+
+std::string RunReport::formatJson() const
+{
+    QJsonArray tests;
+    for (const CatalogueRow& row : Catalogue::rows()) {
+        if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
+            continue;
+        QJsonArray callArray;
+        for (const CallMeasurement& call : calls(std::string(row.key))) {
+            callArray.append(QJsonObject{
+                {"procedure", QString::fromStdString(call.procedure)},
+                {"count", call.count},
+                {"elapsed_s", call.elapsedSeconds},
+                {"rate_per_s", call.ratePerSecond()},
+            });
+        }
+        tests.append(QJsonObject{
+            {"key", QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size()))},
+            {"name", QString::fromStdString(rowName(row))},
+            {"time", QString::fromUtf8(Catalogue::initialTimeText(row).data())},
+            {"result", QString::fromStdString(resultText(row))},
+            {"calls", callArray},
+        });
+    }
+    const QJsonObject root{
+        {"version", QString::fromStdString(versionText())},
+        {"category", QString::fromUtf8(Catalogue::selector(selection_).shortName.data())},
+        {"seconds_per_call", secondsPerCall_},
+        {"stopped", stopped_},
+        {"tests", tests},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string RunReport::formatCsv() const
+{
+    std::string out = "key,name,time,result,call,procedure,count,elapsed_s,rate_per_s\n";
+    for (const CatalogueRow& row : Catalogue::rows()) {
+        if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
+            continue;
+        const std::string prefix = std::string(row.key) + "," + csvField(rowName(row)) + ","
+            + std::string(Catalogue::initialTimeText(row)) + "," + csvField(resultText(row)) + ",";
+        const auto& measured = calls(std::string(row.key));
+        if (measured.empty()) {
+            out += prefix + ",,,,\n";
+            continue;
+        }
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            const CallMeasurement& call = measured[i];
+            out += prefix + std::to_string(i + 1) + "," + call.procedure + "," + std::to_string(call.count) + ","
+                + fixed(call.elapsedSeconds, 6) + "," + fixed(call.ratePerSecond(), 2) + "\n";
+        }
+    }
+    return out;
+}
+
+} // namespace velomark

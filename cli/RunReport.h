@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "engine/Catalogue.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velomark {
+
+// One suite call as the command-line runner measured it.
+struct CallMeasurement {
+    std::string procedure;
+    std::int32_t count = 0;
+    double elapsedSeconds = 0.0; // monotonic, high resolution
+
+    double ratePerSecond() const { return elapsedSeconds > 0.0 ? count / elapsedSeconds : 0.0; }
+};
+
+// The results of a headless run, printed as the results list shows them,
+// with each call's exact elapsed time and rate beside its count.
+class RunReport {
+public:
+    RunReport(Selection selection, int secondsPerCall);
+
+    void recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds);
+    void setResultText(const std::string& key, const std::string& text);
+    void setStopped(bool stopped) { stopped_ = stopped; }
+
+    std::string resultText(const CatalogueRow& row) const;
+    const std::vector<CallMeasurement>& calls(const std::string& key) const;
+    bool stopped() const { return stopped_; }
+
+    std::string format(OutputFormat format) const;
+    std::string formatTable() const;
+    std::string formatJson() const;
+    std::string formatCsv() const;
+
+private:
+    Selection selection_;
+    int secondsPerCall_;
+    bool stopped_ = false;
+    std::map<std::string, std::string> resultTexts_;
+    std::map<std::string, std::vector<CallMeasurement>> calls_;
+};
+
+} // namespace velomark

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+#include "suites/ProgressGauge.h"
+
+#include <cstdint>
+
+namespace velomark {
+
+// The six timed arithmetic tests. Each runs the timed loop for the duration
+// and writes how many units of its work it finished into Result.
+class rTestsMath {
+public:
+    void GetResultAdd(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
+    void GetResultCalcIntegeral(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
+    void GetResultCalcPi(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
+    void GetResultDelete(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
+    void GetResultDivide(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
+    void GetResultMultiply(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
+
+private:
+    // The partial sums of 1/k² that both series tests walk; the pi test also
+    // ticks in its inner round and brackets pi after it.
+    std::int32_t seriesTest(ProgressGauge& gauge, const DateTime& duration, bool bracketPi);
+};
+
+} // namespace velomark
