@@ -28,6 +28,7 @@ void CliHost::callStarted(const CatalogueRow& row, int callIndex)
 {
     currentKey_ = std::string(row.key);
     currentCall_ = callIndex;
+    current_.SetValue(0); // the previous call's figure is not this one's
     callStart_ = std::chrono::steady_clock::now();
     drawProgress();
 }

@@ -6,9 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace velomark {
 
+class rTestsCompress;
+class rTestsConvert;
+class rTestsCrypt;
 class rTestsMath;
 class rTestsVB;
 
@@ -26,16 +30,30 @@ public:
 // calls of a test key with exactly the inputs the benchmark defines.
 class SuiteDispatcher final : public SuiteCalls {
 public:
-    SuiteDispatcher();
+    // programFolder: where the "Data" folder with the decode tests' files
+    // lies; the running program's own folder when empty.
+    explicit SuiteDispatcher(std::string programFolder = {});
     ~SuiteDispatcher() override;
 
     bool hasSuite(Selection category) const override;
     std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) override;
 
 private:
+    rTestsCompress& compress();
+    rTestsConvert& convert();
+    rTestsCrypt& crypt();
     rTestsMath& math();
     rTestsVB& vb();
+    std::string dataFile(const char* relative) const { return programFolder_ + relative; }
 
+    std::string programFolder_;
+    // The two encoded conversion inputs: the forward conversions of their sentences.
+    std::string binaryInput_;
+    std::string ebcdicInput_;
+    std::string base64Input_;
+    std::unique_ptr<rTestsCompress> compress_;
+    std::unique_ptr<rTestsConvert> convert_;
+    std::unique_ptr<rTestsCrypt> crypt_;
     std::unique_ptr<rTestsMath> math_;
     std::unique_ptr<rTestsVB> vb_;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace velomark {
 
@@ -22,17 +23,47 @@ inline constexpr std::int32_t DialogCancelled = 32755;
 inline constexpr std::int32_t ObjectErrorBase = static_cast<std::int32_t>(0x80040000u);
 } // namespace err
 
-// The one error type of the program: number, source and description.
+// Source of the run-time faults raised by the program itself.
+inline constexpr const char* kRuntimeErrorSource = "Velomark";
+
+// The one error type of the program and of its libraries: number, source
+// and description. Header-only, so a library can raise it without linking
+// to the program.
 class RuntimeError : public std::exception {
 public:
-    RuntimeError(std::int32_t number, std::string source, std::string description);
+    RuntimeError(std::int32_t number, std::string source, std::string description)
+        : number_(number), source_(std::move(source)), description_(std::move(description))
+    {
+        what_ = "Error " + std::to_string(number_);
+        if (!source_.empty())
+            what_ += " (" + source_ + ")";
+        what_ += ": " + description_;
+    }
 
     // A run-time fault with the runtime's own description and the program as source.
-    static RuntimeError fromNumber(std::int32_t number);
-    [[noreturn]] static void raise(std::int32_t number);
+    static RuntimeError fromNumber(std::int32_t number)
+    {
+        return RuntimeError(number, kRuntimeErrorSource, standardDescription(number));
+    }
+    [[noreturn]] static void raise(std::int32_t number) { throw fromNumber(number); }
 
     // The runtime's text for one of its numbers; "Application-defined or object-defined error" otherwise.
-    static std::string standardDescription(std::int32_t number);
+    static std::string standardDescription(std::int32_t number)
+    {
+        switch (number) {
+        case err::InvalidProcedureCall: return "Invalid procedure call or argument";
+        case err::Overflow: return "Overflow";
+        case err::OutOfMemory: return "Out of memory";
+        case err::SubscriptOutOfRange: return "Subscript out of range";
+        case err::DivisionByZero: return "Division by zero";
+        case err::TypeMismatch: return "Type mismatch";
+        case err::BadFileNameOrNumber: return "Bad file name or number";
+        case err::FileNotFound: return "File not found";
+        case err::PathFileAccess: return "Path/File access error";
+        case err::DialogCancelled: return "Cancel was selected.";
+        default: return "Application-defined or object-defined error";
+        }
+    }
 
     std::int32_t number() const noexcept { return number_; }
     const std::string& source() const noexcept { return source_; }
@@ -45,8 +76,5 @@ private:
     std::string description_;
     std::string what_;
 };
-
-// Source of the run-time faults raised by the program itself.
-inline constexpr const char* kRuntimeErrorSource = "Velomark";
 
 } // namespace velomark

@@ -107,6 +107,18 @@ std::size_t InStr(std::string_view text, std::string_view what)
     return pos == std::string_view::npos ? 0 : pos + 1;
 }
 
+std::vector<std::uint8_t> toCodeUnitBytes(std::string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char c : text) {
+        const char32_t unit = codePointOf(static_cast<unsigned char>(c));
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
 std::string cp1252ToUtf8(std::string_view text)
 {
     std::string out;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velomark {
 
@@ -19,6 +21,10 @@ std::string Right(std::string_view text, std::size_t n);
 std::string Mid(std::string_view text, std::size_t start, std::size_t n);
 // 1-based position of the first occurrence of what in text, 0 when absent.
 std::size_t InStr(std::string_view text, std::string_view what);
+
+// The text as 16-bit little-endian code units, two bytes per character, as
+// the runtime's wide strings hold it.
+std::vector<std::uint8_t> toCodeUnitBytes(std::string_view text);
 
 // Windows-1252 to UTF-8 and back; characters outside the code page become "?".
 std::string cp1252ToUtf8(std::string_view text);

@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(host.selectedRows.size(), std::size_t(23));
     }
 
-    // The real suites through the driver: a math run at one second per call
-    // on a clock that moves a second per round.
+    // The real suites through the driver at one second per call, on a clock
+    // that moves a second every other yield.
     void realMathSuiteThroughTheDriver()
     {
         FakeClock clock(DateTime::fromParts(2026, 12, 12, 10, 0, 0));
@@ -240,14 +240,19 @@ private slots:
         QCOMPARE(host.overall.Value(), 6.0);
         for (const char* key : {"MATHADD", "MATHDELETE", "MATHDIVIDE", "MATHMULTIPLY", "MATHINTEGRAL", "MATHPI"})
             QVERIFY2(std::stoi(host.results[key]) > 0, key);
-        // Categories whose suites are not part of the build are left out.
+        // Every category runs; without a "Data" folder beside the program
+        // the four file-reading decode calls report 0 and take no time.
         RecordingHost all;
         RecordingSwitch allSwitch(all.events);
         RunDriver allDriver(all, allSwitch);
         allDriver.setCallDuration(DateTime::timeSerial(0, 0, 1));
         allDriver.start();
-        QVERIFY(all.results.count("COMPRESSHUFFMAN") == 0);
-        QCOMPARE(all.results.size(), std::size_t(13));
+        QCOMPARE(all.results.size(), std::size_t(22));
+        QCOMPARE(all.overall.Value(), 31.0);
+        for (const char* key : {"COMPRESSHUFFMAN", "COMPRESSRLE", "CRYPTMD5", "CRYPTRC4"}) {
+            const std::string text = all.results[key];
+            QVERIFY2(text.rfind("0 / ", 0) == 0 && text != "0 / 0", (std::string(key) + ": " + text).c_str());
+        }
     }
 };
 

@@ -5,4 +5,4 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/tools/setup.sh" "$root/build"
 if [ "$#" -eq 0 ]; then set -- run; fi
-exec "$root/build/cli/velomark-cli" "$@"
+exec "$root/build/bin/velomark-cli" "$@"

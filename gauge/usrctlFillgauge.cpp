@@ -1,0 +1,429 @@
+#include "usrctlFillgauge.h"
+
+#include "FillgaugeFigures.h"
+#include "OleColor.h"
+#include "runtime/RuntimeError.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QMetaType>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtDebug>
+
+#include <cmath>
+#include <new>
+
+namespace velomark {
+
+namespace {
+
+// Keys of the property bag, in the order the bag is written.
+const QString kKeyBackColor = QStringLiteral("BackColor");
+const QString kKeyEnabled = QStringLiteral("Enabled");
+const QString kKeyValue = QStringLiteral("Value");
+const QString kKeyMaxValue = QStringLiteral("MaxValue");
+const QString kKeyShowStatus = QStringLiteral("ShowStatus");
+const QString kKeyFont = QStringLiteral("Font");
+const QString kKeyProgressColor = QStringLiteral("ProgressColor");
+const QString kKeyBackwards = QStringLiteral("Backwards");
+const QString kKeyHorizontal = QStringLiteral("Horizontal");
+const QString kKeyTextAfterProgress = QStringLiteral("TextAfterProgress");
+const QString kKeyTextBeforeProgress = QStringLiteral("TextBeforeProgress");
+
+[[noreturn]] void raiseAsGauge(const RuntimeError& error)
+{
+    throw RuntimeError(error.number(), usrctlFillgauge::ErrorSource, error.description());
+}
+
+void requireValidColor(quint32 oleColor)
+{
+    if (!OleColor::isValid(oleColor))
+        throw RuntimeError(usrctlFillgauge::ErrInvalidPropertyValue, usrctlFillgauge::ErrorSource,
+                           usrctlFillgauge::ErrInvalidPropertyValueDescription);
+}
+
+bool isNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bag values are converted as the variant conversions would; what does not
+// convert is a type mismatch, and nothing has been changed by then.
+bool bagBoolean(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return FillgaugeFigures::toNumber(value) != 0.0;
+}
+
+QString bagText(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (isNumberType(value))
+        return value.toString();
+    RuntimeError::raise(err::TypeMismatch);
+}
+
+quint32 bagColor(const QVariant& value)
+{
+    // Stored as a 32-bit integer; system colours may come back as negative numbers.
+    const double number = std::nearbyint(FillgaugeFigures::toNumber(value));
+    if (!(number >= -2147483648.0 && number <= 4294967295.0))
+        RuntimeError::raise(err::Overflow);
+    const quint32 oleColor = number < 0 ? quint32(qint64(number) + 4294967296LL) : quint32(number);
+    requireValidColor(oleColor);
+    return oleColor;
+}
+
+QFont bagFont(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QFont)
+        return qvariant_cast<QFont>(value);
+    QFont font;
+    if (value.typeId() == QMetaType::QString && font.fromString(value.toString()))
+        return font;
+    RuntimeError::raise(err::TypeMismatch);
+}
+
+// Value and MaxValue are left out of the bag when they are Empty or 0, as
+// their default 0 compares equal to both.
+bool isZeroOrEmpty(const QVariant& value)
+{
+    return !value.isValid() || (isNumberType(value) && value.toDouble() == 0.0);
+}
+
+} // namespace
+
+usrctlFillgauge::usrctlFillgauge(QWidget* parent)
+    : QWidget(parent),
+      backColor_(OleColor::White),
+      foreColor_(OleColor::DarkBlue),
+      font_(designFont()),
+      savedBackColor_(OleColor::White),
+      savedForeColor_(OleColor::DarkBlue)
+{
+    // The kept picture covers the whole widget.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    redrawQuietly();
+}
+
+usrctlFillgauge::~usrctlFillgauge() = default;
+
+QFont usrctlFillgauge::designFont()
+{
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+quint32 usrctlFillgauge::BackColor() const { return backColor_; }
+
+void usrctlFillgauge::SetBackColor(quint32 oleColor)
+{
+    requireValidColor(oleColor);
+    backColor_ = oleColor;
+    redraw();
+    emit PropertyChanged(QStringLiteral("BackColor"));
+}
+
+QVariant usrctlFillgauge::Value() const { return value_; }
+
+void usrctlFillgauge::SetValue(const QVariant& value)
+{
+    value_ = value;
+    redraw();
+    emit PropertyChanged(QStringLiteral("Value"));
+}
+
+QVariant usrctlFillgauge::MaxValue() const { return maxValue_; }
+
+void usrctlFillgauge::SetMaxValue(const QVariant& maxValue)
+{
+    double total = 0.0;
+    try {
+        total = FillgaugeFigures::toNumber(maxValue);
+    } catch (const RuntimeError& error) {
+        raiseAsGauge(error);
+    }
+    // Written so that NaN is refused too.
+    if (!(total > 0.0))
+        throw RuntimeError(ErrTotalValue, ErrorSource, ErrTotalValueDescription);
+    maxValue_ = maxValue;
+    redraw();
+    emit PropertyChanged(QStringLiteral("MaxValue"));
+}
+
+bool usrctlFillgauge::Enabled() const { return enabled_; }
+
+void usrctlFillgauge::SetEnabled(bool enabled)
+{
+    if (!enabled && enabled_) {
+        savedBackColor_ = backColor_;
+        savedForeColor_ = foreColor_;
+        backColor_ = OleColor::ButtonFace;
+        foreColor_ = OleColor::InactiveBorder;
+    } else if (enabled && !enabled_) {
+        backColor_ = savedBackColor_;
+        foreColor_ = savedForeColor_;
+    }
+    enabled_ = enabled;
+    redraw();
+    emit PropertyChanged(QStringLiteral("Enabled"));
+}
+
+bool usrctlFillgauge::ShowStatus() const { return showStatus_; }
+
+void usrctlFillgauge::SetShowStatus(bool showStatus)
+{
+    showStatus_ = showStatus;
+    redraw();
+    emit PropertyChanged(QStringLiteral("ShowStatus"));
+}
+
+QString usrctlFillgauge::TextBefore() const { return textBefore_; }
+
+void usrctlFillgauge::SetTextBefore(const QString& text)
+{
+    textBefore_ = text;
+    redraw();
+    emit PropertyChanged(QStringLiteral("TextBefore"));
+}
+
+QFont usrctlFillgauge::Font() const { return font_; }
+
+void usrctlFillgauge::SetFont(const QFont& font)
+{
+    font_ = font;
+    redraw();
+    emit PropertyChanged(QStringLiteral("Font"));
+}
+
+quint32 usrctlFillgauge::ProgressColor() const { return foreColor_; }
+
+void usrctlFillgauge::SetProgressColor(quint32 oleColor)
+{
+    requireValidColor(oleColor);
+    foreColor_ = oleColor;
+    redraw();
+    emit PropertyChanged(QStringLiteral("ProgressColor"));
+}
+
+bool usrctlFillgauge::Backwards() const { return backwards_; }
+
+void usrctlFillgauge::SetBackwards(bool backwards)
+{
+    backwards_ = backwards;
+    redraw();
+    emit PropertyChanged(QStringLiteral("Backwards"));
+}
+
+bool usrctlFillgauge::Horizontal() const { return horizontal_; }
+
+void usrctlFillgauge::SetHorizontal(bool horizontal)
+{
+    horizontal_ = horizontal;
+    redraw();
+    emit PropertyChanged(QStringLiteral("Horizontal"));
+}
+
+QString usrctlFillgauge::TextAfterProgress() const { return textAfterProgress_; }
+
+void usrctlFillgauge::SetTextAfterProgress(const QString& text)
+{
+    textAfterProgress_ = text;
+    redraw();
+    emit PropertyChanged(QStringLiteral("TextAfterProgress"));
+}
+
+QFont usrctlFillgauge::ambientFont() const
+{
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void usrctlFillgauge::ReadProperties(const QVariantMap& bag)
+{
+    const auto read = [&bag](const QString& key, const QVariant& fallback) {
+        const auto found = bag.constFind(key);
+        return found == bag.constEnd() ? fallback : found.value();
+    };
+    try {
+        const bool enabled = bagBoolean(read(kKeyEnabled, true));
+        const QVariant value = read(kKeyValue, 0);
+        const QVariant maxValue = read(kKeyMaxValue, 0);
+        const bool showStatus = bagBoolean(read(kKeyShowStatus, true));
+        const QFont font = bagFont(read(kKeyFont, ambientFont()));
+        const quint32 backColor = bagColor(read(kKeyBackColor, OleColor::White));
+        const quint32 foreColor = bagColor(read(kKeyProgressColor, OleColor::DarkBlue));
+        const bool backwards = bagBoolean(read(kKeyBackwards, false));
+        const bool horizontal = bagBoolean(read(kKeyHorizontal, true));
+        const QString textAfterProgress = bagText(read(kKeyTextAfterProgress, QString()));
+        const QString textBefore = bagText(read(kKeyTextBeforeProgress, QString()));
+
+        enabled_ = enabled;
+        value_ = value;
+        maxValue_ = maxValue;
+        showStatus_ = showStatus;
+        font_ = font;
+        backColor_ = backColor;
+        foreColor_ = foreColor;
+        backwards_ = backwards;
+        horizontal_ = horizontal;
+        textAfterProgress_ = textAfterProgress;
+        textBefore_ = textBefore;
+    } catch (const RuntimeError& error) {
+        raiseAsGauge(error);
+    }
+}
+
+QVariantMap usrctlFillgauge::WriteProperties() const
+{
+    QVariantMap bag;
+    const auto write = [&bag](const QString& key, const QVariant& value, const QVariant& fallback) {
+        if (value != fallback)
+            bag.insert(key, value);
+    };
+    write(kKeyBackColor, backColor_, OleColor::White);
+    write(kKeyEnabled, enabled_, true);
+    if (!isZeroOrEmpty(value_))
+        bag.insert(kKeyValue, value_);
+    if (!isZeroOrEmpty(maxValue_))
+        bag.insert(kKeyMaxValue, maxValue_);
+    write(kKeyShowStatus, showStatus_, true);
+    write(kKeyFont, font_, ambientFont());
+    write(kKeyProgressColor, foreColor_, OleColor::DarkBlue);
+    write(kKeyBackwards, backwards_, false);
+    write(kKeyHorizontal, horizontal_, true);
+    write(kKeyTextAfterProgress, textAfterProgress_, QString());
+    write(kKeyTextBeforeProgress, textBefore_, QString());
+    return bag;
+}
+
+QImage usrctlFillgauge::Picture() const { return picture_; }
+
+QSize usrctlFillgauge::sizeHint() const
+{
+    return QSize(120, int(std::ceil(QFontMetricsF(font_).height())) + 6);
+}
+
+void usrctlFillgauge::repaintSurface()
+{
+    // The surface covers the control: a new size starts a new, cleared picture.
+    if (picture_.size() != size()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        if (!picture_.isNull())
+            picture_.fill(OleColor::toColor(backColor_, palette()));
+    }
+
+    // Everything that can fail comes before the picture is touched.
+    const FillgaugeFigures figures =
+        FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
+    const QFontMetricsF metrics = picture_.isNull() ? QFontMetricsF(font_, this) : QFontMetricsF(font_, &picture_);
+    const std::int16_t textWidth = FillgaugeFigures::toInteger16(metrics.horizontalAdvance(figures.measuredText));
+    const std::int16_t textHeight = FillgaugeFigures::toInteger16(metrics.height());
+    const std::int16_t x = FillgaugeFigures::toInteger16(width() / 2.0 - textWidth / 2.0);
+    const std::int16_t y = FillgaugeFigures::toInteger16(height() / 2.0 - textHeight / 2.0);
+    const QRect bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, size());
+    if (picture_.isNull())
+        return;
+
+    const QColor backColor = OleColor::toColor(backColor_, palette());
+    const QColor foreColor = OleColor::toColor(foreColor_, palette());
+    QPainter painter(&picture_);
+    painter.fillRect(picture_.rect(), backColor);
+    painter.setFont(font_);
+    painter.setPen(foreColor);
+    painter.drawText(QPointF(x, y + metrics.ascent()), figures.printedText);
+    if (!bar.isEmpty()) {
+        // Not-xor-pen: the bar shows in the fore colour over the back colour,
+        // and the text it covers turns to the back colour's complement.
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        painter.fillRect(bar, foreColor);
+    }
+}
+
+void usrctlFillgauge::redraw()
+{
+    try {
+        repaintSurface();
+    } catch (const RuntimeError& error) {
+        raiseAsGauge(error);
+    } catch (const std::bad_alloc&) {
+        throw RuntimeError(err::OutOfMemory, ErrorSource, RuntimeError::standardDescription(err::OutOfMemory));
+    }
+    update();
+}
+
+// For the redraws that no caller asked for (new size, new palette): a fault
+// cannot be handed on from an event, so the picture keeps what it has and the
+// fault, which the write that stored the bad value has raised already, is logged.
+void usrctlFillgauge::redrawQuietly()
+{
+    try {
+        redraw();
+    } catch (const RuntimeError& error) {
+        qWarning("%s", error.what());
+    }
+}
+
+void usrctlFillgauge::paintEvent(QPaintEvent* event)
+{
+    if (picture_.size() != size()) {
+        try {
+            repaintSurface();
+        } catch (const std::exception& error) {
+            qWarning("%s", error.what());
+        }
+    }
+    QPainter painter(this);
+    if (picture_.isNull())
+        painter.fillRect(event->rect(), OleColor::toColor(backColor_, palette()));
+    else
+        painter.drawImage(event->rect(), picture_, event->rect());
+}
+
+void usrctlFillgauge::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    redrawQuietly();
+}
+
+void usrctlFillgauge::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // System colours follow the palette.
+    if (event->type() == QEvent::PaletteChange)
+        redrawQuietly();
+}
+
+} // namespace velomark

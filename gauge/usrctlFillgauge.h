@@ -1,0 +1,136 @@
+#pragma once
+
+#include "fillgauge_export.h"
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace velomark {
+
+// A progress gauge: fills its surface in proportion to Value / MaxValue from
+// one of four edges and shows the percentage between two optional texts; the
+// bar inverts what lies under it so the text stays readable.
+//
+// Every property can be set and read by name. Each write stores the value,
+// redraws and then announces the change through PropertyChanged. Faults are
+// thrown as velomark::RuntimeError with the source "usrctlFillgauge".
+//
+// The writes are named Set<Property>: the gauge's Enabled and Font are not
+// QWidget's enabled and font, which QWidget::setEnabled and setFont still mean.
+class FILLGAUGE_EXPORT usrctlFillgauge : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(quint32 BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(QVariant Value READ Value WRITE SetValue)
+    Q_PROPERTY(QVariant MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool ShowStatus READ ShowStatus WRITE SetShowStatus)
+    Q_PROPERTY(QString TextBefore READ TextBefore WRITE SetTextBefore)
+    Q_PROPERTY(QFont Font READ Font WRITE SetFont)
+    Q_PROPERTY(quint32 ProgressColor READ ProgressColor WRITE SetProgressColor)
+    Q_PROPERTY(bool Backwards READ Backwards WRITE SetBackwards)
+    Q_PROPERTY(bool Horizontal READ Horizontal WRITE SetHorizontal)
+    Q_PROPERTY(QString TextAfterProgress READ TextAfterProgress WRITE SetTextAfterProgress)
+
+public:
+    static constexpr const char* ErrorSource = "usrctlFillgauge";
+    // A MaxValue not above 0: the object-error base plus 1001.
+    static constexpr std::int32_t ErrTotalValue = static_cast<std::int32_t>(0x800403E9u);
+    static constexpr const char* ErrTotalValueDescription = "Total value must be a postive, non-zero value";
+    // A colour that is neither a plain nor a known system colour.
+    static constexpr std::int32_t ErrInvalidPropertyValue = 380;
+    static constexpr const char* ErrInvalidPropertyValueDescription = "Invalid property value";
+
+    explicit usrctlFillgauge(QWidget* parent = nullptr);
+    ~usrctlFillgauge() override;
+
+    // Colours are OLE colours (see OleColor): 0x00BBGGRR or a system colour.
+    quint32 BackColor() const;
+    void SetBackColor(quint32 oleColor);
+
+    // Value and MaxValue are variants; an invalid QVariant is Empty.
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    QVariant MaxValue() const;
+    // Refuses anything not above 0 (ErrTotalValue) and leaves everything as it was.
+    void SetMaxValue(const QVariant& maxValue);
+
+    // Only the look: disabling greys the colours, enabling brings them back.
+    // The widget keeps taking input either way.
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    bool ShowStatus() const;
+    void SetShowStatus(bool showStatus);
+
+    QString TextBefore() const;
+    void SetTextBefore(const QString& text);
+
+    QFont Font() const;
+    void SetFont(const QFont& font);
+
+    quint32 ProgressColor() const;
+    void SetProgressColor(quint32 oleColor);
+
+    bool Backwards() const;
+    void SetBackwards(bool backwards);
+
+    bool Horizontal() const;
+    void SetHorizontal(bool horizontal);
+
+    QString TextAfterProgress() const;
+    void SetTextAfterProgress(const QString& text);
+
+    // The container's property bag. Reading takes every key or its default,
+    // checks them all before it changes anything, and neither redraws nor greys.
+    // Writing leaves out the values that equal their defaults.
+    void ReadProperties(const QVariantMap& bag);
+    QVariantMap WriteProperties() const;
+
+    // The kept picture, as the last painting left it.
+    QImage Picture() const;
+
+    QSize sizeHint() const override;
+
+    // The font of a new gauge: Tahoma, or a sans-serif face where it is missing.
+    static QFont designFont();
+
+signals:
+    // After every write, with the property's name ("TextBefore" for TextBefore).
+    void PropertyChanged(const QString& propertyName);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void redraw();
+    void redrawQuietly();
+    void repaintSurface();
+    QFont ambientFont() const;
+
+    QString textAfterProgress_;
+    bool horizontal_ = true;
+    bool backwards_ = false;
+    QString textBefore_;
+    bool showStatus_ = true;
+    bool enabled_ = true;
+    QVariant maxValue_;
+    QVariant value_;
+    // The surface: its colours, its font and the picture it keeps.
+    quint32 backColor_;
+    quint32 foreColor_;
+    QFont font_;
+    QImage picture_;
+    // The colours that enabling brings back.
+    quint32 savedBackColor_;
+    quint32 savedForeColor_;
+};
+
+} // namespace velomark
