@@ -501,8 +501,15 @@ void aHuffman::DecodeByte(std::vector<std::uint8_t>& ByteArray, std::int32_t Byt
         static_cast<std::uint32_t>(in[5]) | (static_cast<std::uint32_t>(in[6]) << 8)
         | (static_cast<std::uint32_t>(in[7]) << 16) | (static_cast<std::uint32_t>(in[8]) << 24));
     const std::int16_t used = static_cast<std::int16_t>(in[9] | (in[10] << 8));
-    if (original == 0)
-        return; // nothing was stored: the array stays as it is
+    if (original == 0) {
+        // Nothing was stored, so the decoded data is empty. (Handing back the
+        // stored form as if it were the data would be a wrong result.) The
+        // checksum of no bytes is 0.
+        if (checksum != 0)
+            raiseChecksum();
+        ByteArray.clear();
+        return;
+    }
     if (original < 0 || used < 1 || used > 256)
         raiseCorrupt();
 

@@ -11,6 +11,10 @@ inline constexpr int kVersionMinor = 3;
 inline constexpr int kVersionRevision = 108;
 inline constexpr const char* kFileDescription = "Velomark";
 
+// The maker's two web pages that the Help menu opens.
+inline constexpr const char* kBugCenterAddress = "https://www.quillon-inc.example/velomark/bugcenter/";
+inline constexpr const char* kHomepageAddress = "https://www.quillon-inc.example/velomark/";
+
 // Major, "." , minor as "00", ".", revision as "0000": 0.03.0108.
 std::string versionText();
 

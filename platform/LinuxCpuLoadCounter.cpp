@@ -11,8 +11,7 @@ LinuxCpuLoadCounter::LinuxCpuLoadCounter(std::string root)
 
 void LinuxCpuLoadCounter::StartLoad()
 {
-    meter_ = LoadMeter();
-    meter_.next(ProcStat::read(statPath_).all);
+    meter_.restart(ProcStat::read(statPath_).all);
     running_ = true;
 }
 

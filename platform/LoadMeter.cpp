@@ -22,4 +22,10 @@ std::int32_t LoadMeter::next(const std::optional<CpuTimes>& now)
     return load_;
 }
 
+void LoadMeter::restart(const std::optional<CpuTimes>& now)
+{
+    previous_ = now.value_or(CpuTimes{});
+    load_ = 0;
+}
+
 } // namespace velomark

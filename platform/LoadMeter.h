@@ -16,6 +16,9 @@ public:
     // counters, or when no time has passed or the counters went back (a
     // processor taken offline and back), the previous load stands.
     std::int32_t next(const std::optional<CpuTimes>& now);
+    // Starts measuring afresh from the given counters, with a load of 0 until
+    // the next reading.
+    void restart(const std::optional<CpuTimes>& now);
 
 private:
     CpuTimes previous_;

@@ -395,14 +395,23 @@ private slots:
         QCOMPARE(work, stored);
     }
 
-    // A zero length means nothing was stored: the call leaves the array alone.
-    void zeroLengthLeavesArray()
+    // A zero length means nothing was stored: the decoded data is empty, and
+    // the checksum of no bytes must be 0.
+    void zeroLengthDecodesToNothing()
     {
         Bytes work = kAabStored;
         work[5] = 0;
-        const Bytes before = work;
+        work[4] = 0;
         aHuffman().DecodeByte(work, static_cast<std::int32_t>(work.size()));
-        QCOMPARE(work, before);
+        QVERIFY(work.empty());
+
+        Bytes mismatched = kAabStored;
+        mismatched[5] = 0;
+        mismatched[4] = 0x03;
+        const Bytes before = mismatched;
+        expectError([&] { aHuffman().DecodeByte(mismatched, static_cast<std::int32_t>(mismatched.size())); },
+                    err::ObjectErrorBase, kChecksumSource, kChecksumText);
+        QCOMPARE(mismatched, before);
     }
 
     // When the data ends before the stored length is reached, the bytes produced

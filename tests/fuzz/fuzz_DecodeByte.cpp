@@ -65,7 +65,7 @@ void decodeArbitrary(const Bytes& input)
     const std::int32_t stored = static_cast<std::int32_t>(input[5] | (input[6] << 8) | (input[7] << 16)
                                                           | (static_cast<std::uint32_t>(input[8]) << 24));
     if (stored == 0) {
-        check(work == input);
+        check(work.empty() && input[4] == 0);
         return;
     }
     // Never more than the stored length, and the checksum holds.
