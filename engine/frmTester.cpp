@@ -62,7 +62,10 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, QWidget* par
     timer_->start();
 }
 
-frmTester::~frmTester() = default;
+frmTester::~frmTester()
+{
+    delete infoDialog_;
+}
 
 QAction* frmTester::addAction(QMenu* menu, const char* name, bool checkable)
 {
@@ -100,12 +103,20 @@ void frmTester::buildMenus()
     auto* settings = menuBar()->addMenu(QString());
     settings->setObjectName("mnuSettings");
     settings->menuAction()->setObjectName("mnuSettings");
+    // Qt toggles a checkable entry before it reports the click; the logic
+    // decides the check mark, so the toggle is undone first.
     auto* cpu = addAction(settings, "mnuSettings_CPUUsage", true);
     cpu->setChecked(true);
-    connect(cpu, &QAction::triggered, this, [this] { controller_->mnuSettings_CPUUsage_Click(); });
+    connect(cpu, &QAction::triggered, this, [this, cpu] {
+        cpu->setChecked(!cpu->isChecked());
+        controller_->mnuSettings_CPUUsage_Click();
+    });
     auto* memory = addAction(settings, "mnuSettings_MemoryUsage", true);
     memory->setChecked(true);
-    connect(memory, &QAction::triggered, this, [this] { controller_->mnuSettings_MemoryUsage_Click(); });
+    connect(memory, &QAction::triggered, this, [this, memory] {
+        memory->setChecked(!memory->isChecked());
+        controller_->mnuSettings_MemoryUsage_Click();
+    });
     const std::pair<const char*, std::vector<const char*>> groups[] = {
         {"mnuSettings_PriorityClass",
          {"mnuSettings_PriorityClass_RealTime", "mnuSettings_PriorityClass_High", "mnuSettings_PriorityClass_AboveNormal",
@@ -127,7 +138,7 @@ void frmTester::buildMenus()
             entry->setChecked(std::string(entryName).ends_with("_Normal"));
             const std::string n = entryName;
             connect(entry, &QAction::triggered, this, [this, entry, n] {
-                entry->setChecked(!entry->isChecked()); // undo Qt's own toggle; the logic decides
+                entry->setChecked(!entry->isChecked());
                 controller_->priorityClick(n);
             });
         }

@@ -3,6 +3,7 @@
 #include "platform/ShellOpener.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 
@@ -26,7 +27,7 @@ protected:
 private:
     void showMessage(const std::string& text);
 
-    QWidget* mainWindow_;
+    QPointer<QWidget> mainWindow_;
     ShellOpener* opener_;
     QPushButton* cmdSysInfo_;
     QPushButton* cmdClose_;
