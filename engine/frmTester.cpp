@@ -238,7 +238,7 @@ void frmTester::buildControls()
     timer_ = new QTimer(this);
     timer_->setObjectName("tmrTimer");
     timer_->setInterval(1000);
-    resize(820, 600);
+    resize(900, 600);
 }
 
 QObject* frmTester::control(const std::string& name) const
