@@ -35,9 +35,23 @@ double FillgaugeFigures::toNumber(const QVariant& value)
 {
     if (!value.isValid())
         return 0.0;
+    if (isNumberType(value))
+        return value.toDouble();
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString:
+        return parseNumber(value.toString());
+    case QMetaType::QByteArray:
+        return parseNumber(QString::fromLatin1(value.toByteArray()));
+    default:
+        RuntimeError::raise(err::TypeMismatch);
+    }
+}
+
+bool FillgaugeFigures::isNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
@@ -51,13 +65,9 @@ double FillgaugeFigures::toNumber(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Float:
     case QMetaType::Double:
-        return value.toDouble();
-    case QMetaType::QString:
-        return parseNumber(value.toString());
-    case QMetaType::QByteArray:
-        return parseNumber(QString::fromLatin1(value.toByteArray()));
+        return true;
     default:
-        RuntimeError::raise(err::TypeMismatch);
+        return false;
     }
 }
 

@@ -30,6 +30,8 @@ public:
     // A variant as a number, as variant arithmetic sees it: Empty is 0, True is -1,
     // numeric text is its number; anything else is a type mismatch.
     static double toNumber(const QVariant& value);
+    // Whether the variant holds one of the number types (not text, not Boolean).
+    static bool isNumberType(const QVariant& value);
 
     // To the nearest 16-bit integer, ties to even; overflow beyond its range.
     static std::int16_t toInteger16(double value);

@@ -44,28 +44,6 @@ void requireValidColor(quint32 oleColor)
                            usrctlFillgauge::ErrInvalidPropertyValueDescription);
 }
 
-bool isNumberType(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Bag values are converted as the variant conversions would; what does not
 // convert is a type mismatch, and nothing has been changed by then.
 bool bagBoolean(const QVariant& value)
@@ -90,7 +68,7 @@ QString bagText(const QVariant& value)
         return value.toString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (isNumberType(value))
+    if (FillgaugeFigures::isNumberType(value))
         return value.toString();
     RuntimeError::raise(err::TypeMismatch);
 }
@@ -120,7 +98,7 @@ QFont bagFont(const QVariant& value)
 // their default 0 compares equal to both.
 bool isZeroOrEmpty(const QVariant& value)
 {
-    return !value.isValid() || (isNumberType(value) && value.toDouble() == 0.0);
+    return !value.isValid() || (FillgaugeFigures::isNumberType(value) && value.toDouble() == 0.0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "runtime/RandomGenerator.h"
 #include "runtime/RuntimeError.h"
 
+#include "support/ExpectError.h"
+
 #include <QtTest>
 
 #include <random>
@@ -14,6 +16,9 @@ using velomark::aConverting;
 using velomark::RuntimeError;
 
 Q_DECLARE_METATYPE(std::string)
+
+using velomark::testing::expectError;
+using velomark::testing::expectRuntimeError;
 
 namespace {
 
@@ -31,19 +36,6 @@ std::string fromHex(const char* hex)
     for (const char* p = hex; p[0] && p[1]; p += 2)
         s += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
     return s;
-}
-
-template <typename F>
-void expectRuntimeError(F f, std::int32_t number)
-{
-    try {
-        f();
-        QFAIL("no error was raised");
-    } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), number);
-        QCOMPARE(e.source(), std::string("Velomark"));
-        QCOMPARE(e.description(), RuntimeError::standardDescription(number));
-    }
 }
 
 // A clock whose timer reading the test sets.

@@ -1,6 +1,8 @@
 #include "algorithms/aCrypting.h"
 #include "runtime/RuntimeError.h"
 
+#include "support/ExpectError.h"
+
 #include <QtTest>
 
 #include <random>
@@ -10,6 +12,9 @@ using velomark::aCrypting;
 using velomark::RuntimeError;
 
 Q_DECLARE_METATYPE(std::string)
+
+using velomark::testing::expectError;
+using velomark::testing::expectRuntimeError;
 
 namespace {
 
@@ -28,20 +33,6 @@ std::string randomText(std::mt19937& rng, std::size_t length)
     for (char& c : s)
         c = static_cast<char>(byte(rng));
     return s;
-}
-
-// Runs f and checks that it fails with the runtime's error number.
-template <typename F>
-void expectRuntimeError(F f, std::int32_t number)
-{
-    try {
-        f();
-        QFAIL("no error was raised");
-    } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), number);
-        QCOMPARE(e.source(), std::string("Velomark"));
-        QCOMPARE(e.description(), RuntimeError::standardDescription(number));
-    }
 }
 
 const std::string kSuiteKey = "Wub5HexaPlum";

@@ -1,6 +1,8 @@
 #include "algorithms/aHuffman.h"
 #include "runtime/RuntimeError.h"
 
+#include "support/ExpectError.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -30,6 +32,9 @@ char* toString(const Bytes& bytes)
     return qstrdup(text.trimmed().constData());
 }
 } // namespace QTest
+
+using velomark::testing::expectError;
+using velomark::testing::expectRuntimeError;
 
 namespace {
 
@@ -147,19 +152,6 @@ Bytes wideSentence()
 // "aab": 'a' twice, 'b' once; the first leaf ('a') becomes the zero branch.
 const Bytes kAabStored = {0x48, 0x45, 0x33, 0x0D, 0x62, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00,
                           0x61, 0x01, 0x62, 0x01, 0x02, 0x04};
-
-template <typename F>
-void expectError(F&& call, std::int32_t number, const char* source, const char* description)
-{
-    try {
-        call();
-        QFAIL("no error raised");
-    } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), number);
-        QCOMPARE(QString::fromStdString(e.source()), QString::fromLatin1(source));
-        QCOMPARE(QString::fromStdString(e.description()), QString::fromLatin1(description));
-    }
-}
 
 } // namespace
 

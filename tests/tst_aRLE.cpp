@@ -1,6 +1,8 @@
 #include "algorithms/aRLE.h"
 #include "runtime/RuntimeError.h"
 
+#include "support/ExpectError.h"
+
 #include <QtTest>
 
 #include <random>
@@ -108,14 +110,8 @@ private slots:
     void markerWithoutItsCharacters()
     {
         QFETCH(std::string, encoded);
-        try {
-            aRLE().GetRLEDecode(encoded);
-            QFAIL("no error raised");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), err::InvalidProcedureCall);
-            QCOMPARE(QString::fromStdString(e.source()), QStringLiteral("Velomark"));
-            QCOMPARE(QString::fromStdString(e.description()), QStringLiteral("Invalid procedure call or argument"));
-        }
+        velomark::testing::expectError([&] { aRLE().GetRLEDecode(encoded); }, err::InvalidProcedureCall, "Velomark",
+                                       "Invalid procedure call or argument");
     }
 
     void roundTrip_data()
