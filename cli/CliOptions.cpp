@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "runtime/Text.h"
+
 #include <charconv>
 
 namespace velomark {
@@ -35,12 +37,21 @@ std::string CliOptions::usage()
     return "Usage:\n"
            "  velomark-cli run [--category all|compress|convert|crypt|math|vb] [--seconds N]\n"
            "                   [--format table|json|csv] [--language en|de]\n"
+           "                   [--export FILE [--anonymous | --name NAME --email ADDRESS]]\n"
+           "  velomark-cli show FILE [--format table|json|csv] [--language en|de]\n"
+           "  velomark-cli sysinfo [--language en|de]\n"
            "  velomark-cli --help | --version\n"
            "\n"
            "run         runs the selected tests headless and prints their results.\n"
            "--category  the tests to run (default: all).\n"
            "--seconds   the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute).\n"
            "--format    table (default), json or csv.\n"
+           "--export    writes a result file (.ptr) at the end of a run that was not stopped,\n"
+           "            with the machine description and the name and e-mail address, or\n"
+           "            --anonymous without them.\n"
+           "show        deciphers a result file and prints its category, machine description\n"
+           "            and results, changing nothing.\n"
+           "sysinfo     prints the description of this machine.\n"
            "--language  the language of the test names; the locale decides otherwise\n"
            "            (VELOMARK_LANGUAGE=en|de does the same).\n"
            "Ctrl-C stops the run like the Stop button: the results measured so far are printed.\n";
@@ -62,11 +73,16 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& args
         options.command = Command::Version;
         return options;
     }
-    if (command != "run") {
+    if (command == "run")
+        options.command = Command::Run;
+    else if (command == "show")
+        options.command = Command::Show;
+    else if (command == "sysinfo")
+        options.command = Command::SysInfo;
+    else {
         error = "unknown command '" + command + "'";
         return std::nullopt;
     }
-    options.command = Command::Run;
 
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -74,7 +90,20 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& args
         if (arg == "--help" || arg == "-h") {
             options.command = Command::Help;
             return options;
-        } else if (isOption(arg, "--category")) {
+        } else if (options.command == Command::Show && options.showPath.empty() && !arg.empty() && arg[0] != '-') {
+            options.showPath = arg;
+        } else if (options.command == Command::Run && isOption(arg, "--export")) {
+            if (!takeValue(args, i, "--export", options.exportPath, error))
+                return std::nullopt;
+        } else if (options.command == Command::Run && arg == "--anonymous") {
+            options.anonymous = true;
+        } else if (options.command == Command::Run && isOption(arg, "--name")) {
+            if (!takeValue(args, i, "--name", options.name, error))
+                return std::nullopt;
+        } else if (options.command == Command::Run && isOption(arg, "--email")) {
+            if (!takeValue(args, i, "--email", options.email, error))
+                return std::nullopt;
+        } else if (options.command == Command::Run && isOption(arg, "--category")) {
             if (!takeValue(args, i, "--category", value, error))
                 return std::nullopt;
             const SelectorInfo* selector = Catalogue::selectorByName(value);
@@ -83,7 +112,7 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             options.category = selector->selection;
-        } else if (isOption(arg, "--seconds")) {
+        } else if (options.command == Command::Run && isOption(arg, "--seconds")) {
             if (!takeValue(args, i, "--seconds", value, error))
                 return std::nullopt;
             int seconds = 0;
@@ -93,7 +122,7 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             options.seconds = seconds;
-        } else if (isOption(arg, "--format")) {
+        } else if (options.command != Command::SysInfo && isOption(arg, "--format")) {
             if (!takeValue(args, i, "--format", value, error))
                 return std::nullopt;
             if (value == "table")
@@ -118,6 +147,23 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& args
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (options.command == Command::Show && options.showPath.empty()) {
+        error = "show needs a result file";
+        return std::nullopt;
+    }
+    const bool named = !Trim(options.name).empty() || !Trim(options.email).empty();
+    if (options.exportPath.empty() && (options.anonymous || !options.name.empty() || !options.email.empty())) {
+        error = "--anonymous, --name and --email go with --export";
+        return std::nullopt;
+    }
+    if (options.anonymous && named) {
+        error = "--anonymous leaves out the name and the e-mail address; give one or the other";
+        return std::nullopt;
+    }
+    if (!options.exportPath.empty() && !options.anonymous && !named) {
+        error = "Please select a Username. (--name, --email or --anonymous)";
+        return std::nullopt;
     }
     return options;
 }

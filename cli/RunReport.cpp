@@ -95,10 +95,11 @@ std::string RunReport::format(OutputFormat format) const
 std::string RunReport::formatTable() const
 {
     constexpr int kName = 46, kResult = 24, kCall = 24, kCount = 12, kElapsed = 13, kRate = 16;
+    // A report read back from a result file has no calls of its own.
     std::string out = StringTable::text(101) + " " + versionText() + "  -  "
-        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  "
-        + std::to_string(secondsPerCall_) + " s per call" + (stopped_ ? "  -  " + StringTable::text(501) : "")
-        + "\n\n";
+        + StringTable::text(Catalogue::selector(selection_).optionCaptionId)
+        + (secondsPerCall_ > 0 ? "  -  " + std::to_string(secondsPerCall_) + " s per call" : std::string())
+        + (stopped_ ? "  -  " + StringTable::text(501) : "") + "\n\n";
     out += padRight(StringTable::text(400), kName) + padRight(StringTable::text(402), kResult)
         + padRight("Call", kCall) + padLeft("Count", kCount) + padLeft("Elapsed (s)", kElapsed)
         + padLeft("Rate (/s)", kRate) + "\n";

@@ -6,9 +6,15 @@
 #include "engine/RunDriver.h"
 #include "engine/StringTable.h"
 #include "engine/Version.h"
+#include "exchange/MachineDescription.h"
+#include "exchange/RecordedResults.h"
+#include "exchange/ResultFile.h"
+#include "platform/FileSystem.h"
+#include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Text.h"
 #include "runtime/Yield.h"
 
 #include <QCoreApplication>
@@ -16,6 +22,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
@@ -36,6 +44,88 @@ void onInterrupt(int)
 void processPendingEvents(void*)
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::int32_t processorCount(velomark::SystemInfo& info)
+{
+    std::int32_t count = 0;
+    info.createCpuInfo()->GetCPUCount(count);
+    return count;
+}
+
+// Prints the error an export, an import or the description ended with.
+int fail(const velomark::RuntimeError& e)
+{
+    std::fprintf(stderr, "velomark-cli: %s\n", velomark::ResultFile::errorMessage(e).c_str());
+    return 1;
+}
+
+int showResultFile(const velomark::CliOptions& options)
+{
+    using namespace velomark;
+    RecordedResults results;
+    std::string plain;
+    try {
+        const auto bytes = FileSystem::ReadAllBytes(options.showPath);
+        const std::string content(bytes.begin(), bytes.end());
+        if (ResultFile::ReadContent(content, results) == ReadResult::WrongFormat) {
+            std::fprintf(stderr, "velomark-cli: %s\n", std::string(ResultFile::kWrongFormatMessage).c_str());
+            return 1;
+        }
+        plain = ResultFile::Decipher(content);
+    } catch (const RuntimeError& e) {
+        return fail(e);
+    }
+    const auto lines = ResultFile::SplitLines(plain);
+    const auto value = [&](std::size_t line) {
+        return line < lines.size() ? Mid(cp1252ToUtf8(lines[line]), ResultFile::kValueStart, std::string::npos)
+                                   : std::string();
+    };
+    // The file names its category; its rows are all 22 tests, whatever ran.
+    const Selection category = results.category().value_or(Selection::All);
+    RunReport report(Selection::All, 0);
+    for (const auto& [key, text] : results.rows())
+        report.setResultText(key, text);
+    const char* const keys[] = {"WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
+    if (options.format == OutputFormat::Json) {
+        std::string out = "{\n    \"category\": \"" + std::string(ResultFile::categoryWord(category))
+            + "\",\n    \"machine\": {\n";
+        for (std::size_t i = 0; i < 8; ++i) {
+            QString v = QString::fromStdString(value(3 + i));
+            v.replace("\\", "\\\\").replace("\"", "\\\"");
+            out += std::string("        \"") + keys[i] + "\": \"" + v.toStdString() + (i < 7 ? "\",\n" : "\"\n");
+        }
+        out += "    },\n    \"report\": " + report.formatJson() + "}\n";
+        std::cout << out;
+    } else if (options.format == OutputFormat::Csv) {
+        std::cout << report.formatCsv();
+    } else {
+        std::cout << "  OPTION  = " << ResultFile::categoryWord(category) << "\n";
+        for (std::size_t i = 0; i < 8; ++i)
+            std::cout << "  " << keys[i] << std::string(8 - std::strlen(keys[i]), ' ') << "= " << value(3 + i) << "\n";
+        std::cout << "\n" << report.formatTable();
+    }
+    return 0;
+}
+
+int exportResults(const velomark::CliOptions& options, const velomark::RunReport& report)
+{
+    using namespace velomark;
+    try {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const CatalogueRow& row : Catalogue::rows())
+            rows.emplace_back(std::string(row.key), report.resultText(row));
+        std::optional<MachineDescription> machine;
+        if (!options.anonymous) {
+            LinuxSystemInfo info;
+            machine = MachineDescription::gather(info, processorCount(info));
+        }
+        ResultFile::Write(options.exportPath,
+                          ResultFile::BuildText(machine, options.name, options.email, options.category, rows));
+    } catch (const RuntimeError& e) {
+        return fail(e);
+    }
+    return 0;
 }
 
 } // namespace
@@ -62,6 +152,18 @@ int main(int argc, char* argv[])
 
     QCoreApplication app(argc, argv);
     StringTable::setLanguage(options->language.value_or(StringTable::languageFromEnvironment()));
+
+    if (options->command == CliOptions::Command::SysInfo) {
+        try {
+            LinuxSystemInfo info;
+            std::cout << MachineDescription::describe(info, processorCount(info));
+        } catch (const RuntimeError& e) {
+            return fail(e);
+        }
+        return 0;
+    }
+    if (options->command == CliOptions::Command::Show)
+        return showResultFile(*options);
 
     if (::pipe(interruptPipe) != 0) {
         std::perror("velomark-cli: pipe");
@@ -100,5 +202,12 @@ int main(int argc, char* argv[])
 
     std::cout << report.format(options->format);
     std::cout.flush();
-    return report.stopped() ? 130 : 0;
+    if (report.stopped()) {
+        if (!options->exportPath.empty())
+            std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");
+        return 130;
+    }
+    if (!options->exportPath.empty())
+        return exportResults(*options, report);
+    return 0;
 }

@@ -19,6 +19,7 @@ public:
     // Adds the next cell of a row, keyed subKey.
     virtual void addCell(const std::string& key, const std::string& subKey, const std::string& text) = 0;
     virtual void setCellText(const std::string& key, const std::string& subKey, const std::string& text) = 0;
+    virtual std::string cellText(const std::string& key, const std::string& subKey) const = 0;
     // Text colours as 0x00BBGGRR values or system colours (0x800000nn).
     virtual void setRowColor(const std::string& key, std::uint32_t color) = 0;
     virtual void setCellColor(const std::string& key, const std::string& subKey, std::uint32_t color) = 0;

@@ -115,7 +115,12 @@ void ReportListView::ensureVisible(const std::string& key)
     scrollToItem(row(key));
 }
 
-QString ReportListView::cellText(const std::string& key, const std::string& subKey) const
+std::string ReportListView::cellText(const std::string& key, const std::string& subKey) const
+{
+    return cell(key, subKey).toStdString();
+}
+
+QString ReportListView::cell(const std::string& key, const std::string& subKey) const
 {
     return row(key)->text(subKey == "NAME" ? 0 : column(key, subKey));
 }

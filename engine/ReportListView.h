@@ -26,10 +26,11 @@ public:
     void selectRow(const std::string& key) override;
     void ensureVisible(const std::string& key) override;
     void refresh() override { viewport()->update(); }
+    std::string cellText(const std::string& key, const std::string& subKey) const override;
 
     // For tests and the window: a row's key, text of a cell, colour of a cell.
     QTreeWidgetItem* row(const std::string& key) const;
-    QString cellText(const std::string& key, const std::string& subKey) const;
+    QString cell(const std::string& key, const std::string& subKey) const;
     QColor cellColor(const std::string& key, const std::string& subKey) const;
     std::string selectedKey() const;
 

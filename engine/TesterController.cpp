@@ -2,6 +2,10 @@
 
 #include "engine/StringTable.h"
 #include "engine/Version.h"
+#include "exchange/ResultFile.h"
+#include "exchange/ResultTarget.h"
+#include "platform/FileSystem.h"
+#include "runtime/Text.h"
 #include "runtime/Conversions.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
@@ -383,6 +387,79 @@ void TesterController::priorityClick(const std::string& entryName)
     for (const auto& entry : kPriorityEntries)
         if (entry.classEntry == clicked->classEntry)
             view_.setControlChecked(entry.name, &entry == clicked);
+}
+
+// ---- Export and import --------------------------------------------------
+
+namespace {
+
+// An imported file applied to the window: the category is selected as its
+// option button would be, the results go into the list.
+class WindowImport final : public ResultTarget {
+public:
+    WindowImport(TesterController& controller, TesterView& view, const rListview& list)
+        : controller_(controller), view_(view), list_(list)
+    {
+    }
+    void selectCategory(Selection selection) override { controller_.mnuTestsSelect(selection); }
+    void writeResult(const std::string& key, const std::string& text) override
+    {
+        list_.ChangeListviewItem(view_.resultsList(), key, "RESULT", text);
+    }
+    void disableExport() override { view_.setControlEnabled("mnuFile_Export", false); }
+
+private:
+    TesterController& controller_;
+    TesterView& view_;
+    const rListview& list_;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+Selection TesterController::categorySelection() const
+{
+    return selectedOption().value_or(Selection::All);
+}
+
+std::vector<std::pair<std::string, std::string>> TesterController::resultRows() const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const CatalogueRow& row : Catalogue::rows()) {
+        const std::string key(row.key);
+        rows.emplace_back(key, view_.resultsList().cellText(key, "RESULT"));
+    }
+    return rows;
+}
+
+void TesterController::mnuFile_Export_Click()
+{
+    view_.showExportDialog();
+}
+
+void TesterController::mnuFile_Import_Click()
+{
+    try {
+        if (Trim(importFolder_).empty() || !FileSystem::FolderExists(importFolder_))
+            importFolder_ = FileSystem::ProgramFolder();
+        const std::string path = view_.chooseImportFile(importFolder_);
+        if (path.empty())
+            throw RuntimeError::fromNumber(err::DialogCancelled);
+        if (Trim(path).empty())
+            return;
+        importFolder_ = folderOf(path);
+        WindowImport target(*this, view_, list_);
+        if (ResultFile::Read(path, target) == ReadResult::WrongFormat)
+            view_.showMessage(std::string(ResultFile::kWrongFormatMessage));
+    } catch (const RuntimeError& e) {
+        if (e.number() != err::DialogCancelled) // cancelling the dialog ends the command silently
+            view_.showMessage(ResultFile::errorMessage(e));
+    }
 }
 
 // ---- Help ---------------------------------------------------------------

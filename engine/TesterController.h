@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velomark {
 
@@ -36,6 +38,8 @@ public:
     void mnuSettings_MemoryUsage_Click();
     // A priority entry of either group, by its menu name.
     void priorityClick(const std::string& entryName);
+    void mnuFile_Export_Click();
+    void mnuFile_Import_Click();
     void mnuHelp_BugCenter_Click();
     void mnuHelp_Homepage_Click();
     void mnuHelp_About_Click();
@@ -44,6 +48,10 @@ public:
     void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
     const DateTime& TotalTestTime() const { return totalTestTime_; }
     const DateTime& CurrentTestTime() const { return currentTestTime_; }
+
+    // What the export writes: the selected category and every row's result.
+    Selection categorySelection() const;
+    std::vector<std::pair<std::string, std::string>> resultRows() const;
 
     // The load colour scale; nullopt above 100, where the colour stays.
     static std::optional<std::uint32_t> loadColor(std::int32_t level);
@@ -87,6 +95,7 @@ private:
     std::unique_ptr<MemoryInfo> memoryInfo_;
     std::unique_ptr<CpuLoadQuery> cpuLoadQuery_;
     std::unique_ptr<CpuLoadCounter> cpuLoadCounter_;
+    std::string importFolder_; // the open dialog's starting folder, kept while the program runs
 };
 
 } // namespace velomark

@@ -40,6 +40,12 @@ public:
     virtual GaugeControl& gauge(const std::string& name) = 0;
     // Shows the info dialog without blocking the main window.
     virtual void showInfoDialog() = 0;
+    // Shows the export dialog without blocking the main window.
+    virtual void showExportDialog() = 0;
+    // The import's open dialog: the chosen path, or "" when cancelled.
+    virtual std::string chooseImportFile(const std::string& folder) = 0;
+    // A message with the exclamation icon and the window's caption as title.
+    virtual void showMessage(const std::string& text) = 0;
 };
 
 } // namespace velomark

@@ -1,6 +1,9 @@
 #include "engine/frmTester.h"
 
+#include "exchange/DialogSeams.h"
+#include "exchange/frmExport.h"
 #include "info/frmInfo.h"
+#include "engine/StringTable.h"
 #include "runtime/RuntimeError.h"
 #include "usrctlFillgauge.h"
 
@@ -50,8 +53,12 @@ QGroupBox* frame(const char* name, const QString& caption = {})
 
 } // namespace
 
-frmTester::frmTester(TesterServices& services, StartupInfo startup, QWidget* parent)
+frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams* dialogs, QWidget* parent)
     : QMainWindow(parent)
+    , services_(services)
+    , startup_(startup)
+    , ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogSeams>())
+    , dialogs_(dialogs ? dialogs : ownDialogs_.get())
 {
     setObjectName("frmTester");
     buildMenus();
@@ -65,6 +72,7 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, QWidget* par
 frmTester::~frmTester()
 {
     delete infoDialog_;
+    delete exportDialog_;
 }
 
 QAction* frmTester::addAction(QMenu* menu, const char* name, bool checkable)
@@ -80,8 +88,10 @@ void frmTester::buildMenus()
     auto* file = menuBar()->addMenu(QString());
     file->setObjectName("mnuFile");
     file->menuAction()->setObjectName("mnuFile");
-    addAction(file, "mnuFile_Import");
-    addAction(file, "mnuFile_Export")->setEnabled(false);
+    connect(addAction(file, "mnuFile_Import"), &QAction::triggered, this, [this] { controller_->mnuFile_Import_Click(); });
+    auto* exportEntry = addAction(file, "mnuFile_Export");
+    exportEntry->setEnabled(false);
+    connect(exportEntry, &QAction::triggered, this, [this] { controller_->mnuFile_Export_Click(); });
     file->addSeparator();
     connect(addAction(file, "mnuFile_Close"), &QAction::triggered, this, &QWidget::close);
 
@@ -354,6 +364,34 @@ void frmTester::showInfoDialog()
     infoDialog_ = dialog;
     connect(dialog, &QObject::destroyed, this, [this] { infoDialog_ = nullptr; });
     dialog->show();
+}
+
+void frmTester::showExportDialog()
+{
+    frmExport::Source source{
+        services_.systemInfo(),
+        startup_.processorCount,
+        [this] { return controller_->categorySelection(); },
+        [this] { return controller_->resultRows(); },
+    };
+    auto* dialog = new frmExport(this, source, *dialogs_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    exportDialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { exportDialog_ = nullptr; });
+    dialog->show();
+}
+
+std::string frmTester::chooseImportFile(const std::string& folder)
+{
+    return dialogs_
+        ->openFileName(this, QString::fromStdString(StringTable::text(700)), QString::fromStdString(folder),
+                       QStringLiteral("Result File (*.ptr)"), QStringLiteral("ptr"))
+        .toStdString();
+}
+
+void frmTester::showMessage(const std::string& text)
+{
+    dialogs_->message(this, windowTitle(), QString::fromStdString(text), QMessageBox::Warning);
 }
 
 void frmTester::closeEvent(QCloseEvent* event)

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace velomark {
 
+class DialogSeams;
 class usrctlFillgauge;
 
 // The main window. Its widgets carry the design's names as object names;
@@ -24,7 +25,8 @@ class usrctlFillgauge;
 class frmTester final : public QMainWindow, public TesterView {
     Q_OBJECT
 public:
-    frmTester(TesterServices& services, StartupInfo startup, QWidget* parent = nullptr);
+    // dialogs: the file dialogs and message boxes (the real ones when null).
+    frmTester(TesterServices& services, StartupInfo startup, DialogSeams* dialogs = nullptr, QWidget* parent = nullptr);
     ~frmTester() override;
 
     TesterController& controller() { return *controller_; }
@@ -47,9 +49,13 @@ public:
     ListView& resultsList() override { return *list_; }
     GaugeControl& gauge(const std::string& name) override;
     void showInfoDialog() override;
+    void showExportDialog() override;
+    std::string chooseImportFile(const std::string& folder) override;
+    void showMessage(const std::string& text) override;
 
-    // The info dialog, while it is open.
+    // The info and export dialogs, while they are open.
     QWidget* infoDialog() const { return infoDialog_; }
+    QWidget* exportDialog() const { return exportDialog_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,12 +67,17 @@ private:
     QAction* addAction(QMenu* menu, const char* name, bool checkable = false);
     usrctlFillgauge* addGauge(const char* name, const QVariantMap& bag);
 
+    TesterServices& services_;
+    StartupInfo startup_;
+    std::unique_ptr<DialogSeams> ownDialogs_;
+    DialogSeams* dialogs_;
     std::unique_ptr<TesterController> controller_;
     ReportListView* list_ = nullptr;
     QTimer* timer_ = nullptr;
     std::map<std::string, QLabel*> panels_;
     std::map<std::string, std::unique_ptr<FillgaugeControl>> gauges_;
     QWidget* infoDialog_ = nullptr;
+    QWidget* exportDialog_ = nullptr;
 };
 
 } // namespace velomark

@@ -14,6 +14,12 @@ bool FileSystem::FileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool FileSystem::FolderExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
 std::vector<std::uint8_t> FileSystem::ReadAllBytes(const std::string& path)
 {
     if (!FileExists(path))

@@ -12,6 +12,7 @@ class FileSystem {
 public:
     // True for an existing regular file (a folder is not a file).
     static bool FileExists(const std::string& path);
+    static bool FolderExists(const std::string& path);
     // Every byte of the file; error 53 when it is missing, 75 when it cannot be read.
     static std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
     // The file's bytes as a text, one character per byte.

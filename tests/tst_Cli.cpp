@@ -42,6 +42,24 @@ private slots:
         QVERIFY(defaults->format == OutputFormat::Table);
     }
 
+    void parsesExportShowAndSysinfo()
+    {
+        std::string error;
+        auto o = CliOptions::parse(split("run --category crypt --export /tmp/r.ptr --email a@b.example"), error);
+        QVERIFY2(o, error.c_str());
+        QCOMPARE(o->exportPath, std::string("/tmp/r.ptr"));
+        QCOMPARE(o->email, std::string("a@b.example"));
+        QVERIFY(!o->anonymous);
+        o = CliOptions::parse(split("run --export r.ptr --anonymous"), error);
+        QVERIFY(o && o->anonymous);
+        o = CliOptions::parse(split("show r.ptr --format csv"), error);
+        QVERIFY(o && o->command == CliOptions::Command::Show);
+        QCOMPARE(o->showPath, std::string("r.ptr"));
+        QVERIFY(o->format == OutputFormat::Csv);
+        o = CliOptions::parse(split("sysinfo --language de"), error);
+        QVERIFY(o && o->command == CliOptions::Command::SysInfo);
+    }
+
     void refusesBadInput_data()
     {
         QTest::addColumn<QString>("line");
@@ -56,6 +74,12 @@ private slots:
         QTest::newRow("missing value") << "run --format" << "option --format needs a value";
         QTest::newRow("unknown format") << "run --format xml" << "unknown format 'xml'";
         QTest::newRow("unknown language") << "run --language fr" << "unknown language 'fr'";
+        QTest::newRow("export without a user") << "run --export r.ptr" << "Please select a Username.";
+        QTest::newRow("anonymous and a name") << "run --export r.ptr --anonymous --name Ann" << "--anonymous leaves out";
+        QTest::newRow("name without export") << "run --name Ann" << "--anonymous, --name and --email go with --export";
+        QTest::newRow("show without a file") << "show" << "show needs a result file";
+        QTest::newRow("seconds for show") << "show r.ptr --seconds 5" << "unknown option '--seconds'";
+        QTest::newRow("format for sysinfo") << "sysinfo --format json" << "unknown option '--format'";
     }
     void refusesBadInput()
     {

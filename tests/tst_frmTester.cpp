@@ -75,7 +75,7 @@ struct Fixture {
     QAction* action(const char* name) { return window->action(name); }
     template <typename T>
     T* widget(const char* name) { return window->findChild<T*>(name); }
-    QString cell(const char* key, const char* sub) { return window->lvwTests().cellText(key, sub); }
+    QString cell(const char* key, const char* sub) { return window->lvwTests().cell(key, sub); }
     bool grey(const char* key, const char* sub)
     {
         return window->lvwTests().cellColor(key, sub) == window->lvwTests().palette().color(QPalette::Disabled, QPalette::Text);

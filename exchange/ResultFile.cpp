@@ -1,0 +1,294 @@
+#include "exchange/ResultFile.h"
+
+#include "algorithms/aCryptAPI.h"
+#include "engine/Version.h"
+#include "platform/FileSystem.h"
+#include "runtime/Text.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velomark {
+
+namespace {
+
+struct CategoryWord {
+    Selection selection;
+    std::string_view word;
+};
+
+// In the order in which the options are asked for the selected one.
+constexpr std::array<CategoryWord, 6> kCategoryWords{{
+    {Selection::All, "ALL"},
+    {Selection::Compress, "COMPRESS"},
+    {Selection::Convert, "CONVERT"},
+    {Selection::Crypt, "CRYPT"},
+    {Selection::Math, "MATH"},
+    {Selection::VB, "VB"},
+}};
+
+// The keys of lines 3 to 10, as they stand before their "= ".
+constexpr std::array<std::string_view, 8> kDescriptionKeys{
+    "WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
+constexpr std::size_t kFirstDescriptionLine = 3;
+// Lines 0 to 10 are checked; line 12 names the category; rows start at 14.
+constexpr std::size_t kCheckedLines = 11;
+constexpr std::size_t kOptionLine = 12;
+constexpr std::size_t kFirstRowLine = 14;
+constexpr std::size_t kLinesPerRow = 3;
+
+// A keyed line: the key padded to 8 characters, "= " and the value.
+std::string keyed(std::string_view key, std::string_view value)
+{
+    std::string line(key);
+    if (line.size() < 8)
+        line.append(8 - line.size(), ' ');
+    line += "= ";
+    line += value;
+    line += ResultFile::kLineBreak;
+    return line;
+}
+
+// The value of a keyed line: everything from its 11th character on.
+std::string valueOf(const std::string& line)
+{
+    const std::size_t start = ResultFile::kValueStart - 1;
+    return line.size() > start ? line.substr(start) : std::string();
+}
+
+[[noreturn]] void raiseWriteError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        throw RuntimeError(ResultFile::kPathNotFound, kRuntimeErrorSource, "Path not found");
+    case ENOSPC:
+    case EDQUOT:
+        throw RuntimeError(ResultFile::kDiskFull, kRuntimeErrorSource, "Disk full");
+    default:
+        RuntimeError::raise(err::PathFileAccess);
+    }
+}
+
+// A new, empty file in folder under a name no one else uses; returns its descriptor.
+int createTemporary(const std::filesystem::path& folder, std::string& tempPath)
+{
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                              static_cast<std::uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".vmk%016llx.tmp", static_cast<unsigned long long>(generator()));
+        tempPath = (folder / name).string();
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            raiseWriteError(errno);
+    }
+    RuntimeError::raise(err::PathFileAccess);
+}
+
+// Writes every byte and flushes it to the disk; the errno of a failure, 0 on success.
+int writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+std::string_view ResultFile::categoryWord(Selection selection)
+{
+    for (const CategoryWord& entry : kCategoryWords)
+        if (entry.selection == selection)
+            return entry.word;
+    return kCategoryWords.front().word;
+}
+
+std::optional<Selection> ResultFile::selectionOfWord(std::string_view word)
+{
+    for (const CategoryWord& entry : kCategoryWords)
+        if (entry.word == word)
+            return entry.selection;
+    return std::nullopt;
+}
+
+std::string ResultFile::BuildText(const std::optional<MachineDescription>& machine, const std::string& userName,
+                                  const std::string& email, Selection selection, const ResultRows& rows)
+{
+    std::string text;
+    text += kHeader;
+    text += kLineBreak;
+    text += kHeaderRule;
+    text += kLineBreak;
+    text += kLineBreak;
+
+    if (machine) {
+        const MachineDescription& m = *machine;
+        text += keyed("WINDOWS", utf8ToCp1252(m.systemName + " (" + m.buildNumber + ", " + m.servicePack + ")"));
+        text += keyed("CPU", utf8ToCp1252("Number (" + std::to_string(m.processorCount) + "), Type (" +
+                                          m.processorNames + "), Identifier (" + m.processorIdentifiers +
+                                          "), Speed (" + m.processorSpeeds + "), Vendor (" + m.processorVendors +
+                                          ")"));
+        text += keyed("GRAPHIC", "");
+        text += keyed("RAM", "Physical (" + std::to_string(m.physicalMemory) + " KB), Pagefile (" +
+                                 std::to_string(m.pageFile) + " KB), Virtual (" + std::to_string(m.virtualMemory) +
+                                 " KB)");
+        text += keyed("HDD", "");
+        text += keyed("CDROM", "");
+        text += keyed("NAME", utf8ToCp1252(Trim(userName)));
+        text += keyed("EMAIL", utf8ToCp1252(Trim(email)));
+    } else {
+        for (std::string_view key : kDescriptionKeys)
+            text += keyed(key, "");
+    }
+
+    text += kLineBreak;
+    text += keyed("OPTION", categoryWord(selection));
+    text += kLineBreak;
+
+    for (const auto& [key, result] : rows) {
+        if (Trim(result).empty())
+            continue;
+        text += keyed("NAME", utf8ToCp1252(key));
+        text += keyed("RESULT", utf8ToCp1252(result));
+        text += kLineBreak;
+    }
+    text += kEndRule;
+    text += kLineBreak;
+    return text;
+}
+
+std::string ResultFile::Encipher(const std::string& plainText)
+{
+    aCryptAPI cipher;
+    return cipher.EncryptString(plainText, kFileDescription);
+}
+
+std::string ResultFile::Decipher(const std::string& cipherText)
+{
+    aCryptAPI cipher;
+    return cipher.DecryptString(cipherText, kFileDescription);
+}
+
+void ResultFile::Write(const std::string& path, const std::string& plainText)
+{
+    if (path.empty())
+        RuntimeError::raise(err::BadFileNameOrNumber);
+    const std::string bytes = Encipher(plainText);
+
+    // The old file is replaced only once the new one is complete, so a failed
+    // export never costs the file that was there. Renaming over a read-only
+    // file needs no write permission on it, only on its folder.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string tempPath;
+    const int fd = createTemporary(folder, tempPath);
+    int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(tempPath.c_str());
+        raiseWriteError(error);
+    }
+}
+
+ReadResult ResultFile::Read(const std::string& path, ResultTarget& target)
+{
+    return ReadContent(FileSystem::ReadAllText(path), target);
+}
+
+ReadResult ResultFile::ReadContent(const std::string& fileBytes, ResultTarget& target)
+{
+    return Apply(Decipher(fileBytes), target);
+}
+
+ReadResult ResultFile::Apply(const std::string& plainText, ResultTarget& target)
+{
+    const std::vector<std::string> lines = SplitLines(plainText);
+
+    // Every condition looks at its line, so a text too short for any of them is
+    // a subscript error, not a wrong format.
+    if (lines.size() < kCheckedLines)
+        RuntimeError::raise(err::SubscriptOutOfRange);
+    bool valid = lines[0].find(kHeader) != std::string::npos;
+    valid = lines[1].find(kHeaderRule) != std::string::npos && valid;
+    for (std::size_t k = 0; k < kDescriptionKeys.size(); ++k) {
+        const std::string& line = lines[kFirstDescriptionLine + k];
+        valid = Trim(std::string_view(line).substr(0, 7)) == kDescriptionKeys[k] && valid;
+    }
+    if (!valid)
+        return ReadResult::WrongFormat;
+
+    if (lines.size() <= kOptionLine)
+        RuntimeError::raise(err::SubscriptOutOfRange);
+    if (const auto selection = selectionOfWord(valueOf(lines[kOptionLine])))
+        target.selectCategory(*selection);
+
+    // A row is its NAME and RESULT lines; the last one read has its NAME line
+    // three lines before the last line (the closing rule and the empty line
+    // after it follow it in a written file). The counter is wide enough for
+    // any text, so a huge file cannot overflow it.
+    const std::size_t last = lines.size() - 1;
+    for (std::size_t i = kFirstRowLine; i + kLinesPerRow <= last; i += kLinesPerRow)
+        target.writeResult(cp1252ToUtf8(valueOf(lines[i])), cp1252ToUtf8(valueOf(lines[i + 1])));
+
+    target.disableExport();
+    return ReadResult::Imported;
+}
+
+std::vector<std::string> ResultFile::SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(kLineBreak, start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return lines;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + kLineBreak.size();
+    }
+}
+
+std::string ResultFile::errorMessage(std::int32_t number, std::string_view description)
+{
+    std::string message = "Number: " + std::to_string(number);
+    message += kLineBreak;
+    message += "Description: ";
+    message += description;
+    return message;
+}
+
+std::string ResultFile::errorMessage(const RuntimeError& error)
+{
+    return errorMessage(error.number(), error.description());
+}
+
+} // namespace velomark
