@@ -1,0 +1,305 @@
+// The export dialog and the import command on the offscreen platform, with
+// the file dialogs and message boxes answered by the test.
+
+#include "algorithms/aCryptAPI.h"
+#include "engine/StringTable.h"
+#include "engine/frmTester.h"
+#include "exchange/DialogSeams.h"
+#include "exchange/ResultFile.h"
+#include "exchange/frmExport.h"
+#include "rRegistry.h"
+#include "runtime/RunState.h"
+#include "support/FakeClock.h"
+#include "support/FakePriorityControl.h"
+#include "support/FakeSettingSwitch.h"
+#include "support/FakeSystemInfo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <deque>
+#include <fstream>
+
+using namespace velomark;
+using namespace velomark::testing;
+
+namespace {
+
+class FakeDialogs final : public DialogSeams {
+public:
+    std::deque<QString> answers; // the paths the user picks; "" cancels
+    std::vector<QString> messages;
+    std::vector<QString> titles;
+    QString saveFileName(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    {
+        titles.push_back(title);
+        return take();
+    }
+    QString openFileName(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    {
+        titles.push_back(title);
+        return take();
+    }
+    void message(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override { messages.push_back(text); }
+
+private:
+    QString take()
+    {
+        if (answers.empty())
+            return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class Services final : public TesterServices {
+public:
+    FakeSystemInfo info;
+    FakePriorityControl priority;
+    FakeSettingSwitch settingSwitch;
+    SystemInfo& systemInfo() override { return info; }
+    std::unique_ptr<PriorityControl> createPriorityControl() override
+    {
+        struct P final : PriorityControl {
+            std::int32_t ChangeClassPriority(std::int32_t) override { return 1; }
+            std::int32_t ChangeThreadPriority(std::int32_t) override { return 1; }
+        };
+        return std::make_unique<P>();
+    }
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override { return std::make_unique<NullSettingSwitch>(); }
+    void startExternalProgram(const std::string&, const std::string&) override {}
+};
+
+std::string saved(const char* value)
+{
+    return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, value);
+}
+
+void save(const char* value, const std::string& data)
+{
+    std::string key = frmExport::kPreferencesKey, name = value, d = data;
+    hivelink::rRegistry().RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, name, d);
+}
+
+struct Window {
+    Services services;
+    FakeDialogs dialogs;
+    std::unique_ptr<frmTester> window;
+    Window() : window(std::make_unique<frmTester>(services, StartupInfo{true, 2}, &dialogs)) {}
+
+    frmExport* openExport()
+    {
+        window->action("mnuFile_Export")->setEnabled(true);
+        window->action("mnuFile_Export")->trigger();
+        return qobject_cast<frmExport*>(window->exportDialog());
+    }
+    QString cell(const char* key) { return window->lvwTests().cell(key, "RESULT"); }
+};
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(name);
+}
+
+} // namespace
+
+class TestFrmExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        StringTable::setLanguage(Language::English);
+        static QTemporaryDir stores;
+        qputenv("HIVELINK_STORE", stores.filePath("registry.db").toUtf8());
+        qputenv("VELOMARK_CRYPTO_STORE", stores.filePath("containers").toUtf8());
+    }
+    void init()
+    {
+        runState() = RunState{};
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, frmExport::kUsernameValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, frmExport::kEmailValue);
+    }
+
+    void dialogShowsTheMachine()
+    {
+        Window w;
+        frmExport* dialog = w.openExport();
+        QVERIFY(dialog);
+        QVERIFY(!w.window->isEnabled());
+        QCOMPARE(dialog->windowTitle(), QString("Export Results"));
+        QCOMPARE(dialog->trvInfo()->topLevelItemCount(), 6);
+        QCOMPARE(dialog->trvInfo()->topLevelItem(1)->child(1)->child(0)->text(0), QString("Beta"));
+        child<QPushButton>(dialog, "cmdCancel")->click();
+        QVERIFY(w.window->isEnabled());
+    }
+
+    void noUserGivesTheMessage()
+    {
+        Window w;
+        frmExport* dialog = w.openExport();
+        child<QLineEdit>(dialog, "txtUsername")->setText("   ");
+        child<QPushButton>(dialog, "cmdExport")->click();
+        QCOMPARE(w.dialogs.messages, std::vector<QString>{"Please select a Username."});
+        QVERIFY(w.dialogs.titles.empty()); // no file dialog
+        QVERIFY(w.window->exportDialog());
+    }
+
+    // Only an e-mail address is enough; the file is written and reads back.
+    void exportWithOnlyAnEmail()
+    {
+        QTemporaryDir dir;
+        Window w;
+        frmExport* dialog = w.openExport();
+        child<QLineEdit>(dialog, "txtEMAIL")->setText(" ann@example.org ");
+        w.dialogs.answers.push_back(dir.filePath("r.ptr"));
+        child<QPushButton>(dialog, "cmdExport")->click();
+        QVERIFY(w.dialogs.messages.empty());
+        QCOMPARE(w.dialogs.titles.front(), QString("Export Velomark Test Result"));
+        QTRY_VERIFY(!w.window->exportDialog()); // unloaded after the export
+        std::ifstream in(dir.filePath("r.ptr").toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto lines = ResultFile::SplitLines(ResultFile::Decipher(bytes));
+        QCOMPARE(lines.at(9), std::string("NAME    = "));
+        QCOMPARE(lines.at(10), std::string("EMAIL   = ann@example.org"));
+    }
+
+    // Anonymous with Save Preferences saves nothing; earlier values stay.
+    void anonymousSavesNothing()
+    {
+        save(frmExport::kUsernameValue, "Earlier");
+        QTemporaryDir dir;
+        Window w;
+        frmExport* dialog = w.openExport();
+        QCOMPARE(child<QLineEdit>(dialog, "txtUsername")->text(), QString("Earlier"));
+        child<QLineEdit>(dialog, "txtUsername")->setText("Someone");
+        child<QCheckBox>(dialog, "chkSave")->setChecked(true);
+        child<QCheckBox>(dialog, "chkAnonymous")->click();
+        QVERIFY(!child<QLineEdit>(dialog, "txtUsername")->isEnabled());
+        QVERIFY(!child<QTreeWidget>(dialog, "trvInfo")->isEnabled());
+        w.dialogs.answers.push_back(dir.filePath("anon.ptr"));
+        child<QPushButton>(dialog, "cmdExport")->click();
+        QCOMPARE(saved(frmExport::kUsernameValue), std::string("Earlier"));
+        QCOMPARE(saved(frmExport::kEmailValue), std::string());
+    }
+
+    // Saved preferences come back trimmed on the next open.
+    void preferencesShownTrimmed()
+    {
+        QTemporaryDir dir;
+        {
+            Window w;
+            frmExport* dialog = w.openExport();
+            child<QLineEdit>(dialog, "txtUsername")->setText("  Ann  ");
+            child<QLineEdit>(dialog, "txtEMAIL")->setText(" ann@example.org");
+            child<QCheckBox>(dialog, "chkSave")->setChecked(true);
+            w.dialogs.answers.push_back(dir.filePath("r.ptr"));
+            child<QPushButton>(dialog, "cmdExport")->click();
+        }
+        save(frmExport::kEmailValue, "  padded@example.org  ");
+        Window w;
+        frmExport* dialog = w.openExport();
+        QCOMPARE(child<QLineEdit>(dialog, "txtUsername")->text(), QString("Ann"));
+        QCOMPARE(child<QLineEdit>(dialog, "txtEMAIL")->text(), QString("padded@example.org"));
+    }
+
+    void cancelKeepsTheDialogOpen()
+    {
+        Window w;
+        frmExport* dialog = w.openExport();
+        child<QLineEdit>(dialog, "txtUsername")->setText("Ann");
+        child<QPushButton>(dialog, "cmdExport")->click(); // the save dialog answers "" (cancel)
+        QVERIFY(w.dialogs.messages.empty());
+        QCOMPARE(w.window->exportDialog(), dialog);
+    }
+
+    // A run, an export, an import into a fresh window: the same category and
+    // the same 22 result texts, and Export is disabled again.
+    void roundTripThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("round.ptr");
+        std::vector<QString> texts;
+        {
+            Window w;
+            FakeClock clock(DateTime::fromParts(2026, 12, 12, 10, 0, 0));
+            clock.advanceOnYield(1);
+            w.window->controller().setCallDuration(DateTime::timeSerial(0, 0, 1));
+            w.window->findChild<QRadioButton*>("optVBTests")->click();
+            w.window->findChild<QPushButton*>("cmdStart")->click();
+            QVERIFY(w.window->action("mnuFile_Export")->isEnabled());
+            w.window->action("mnuFile_Export")->trigger();
+            auto* dialog = qobject_cast<frmExport*>(w.window->exportDialog());
+            child<QLineEdit>(dialog, "txtUsername")->setText("Ann");
+            w.dialogs.answers.push_back(path);
+            child<QPushButton>(dialog, "cmdExport")->click();
+            for (const auto& row : Catalogue::rows())
+                if (row.kind == RowKind::Test)
+                    texts.push_back(w.window->lvwTests().cell(std::string(row.key), "RESULT"));
+            QVERIFY(texts[15].toInt() > 0); // VBBYTE ran
+        }
+        Window fresh;
+        fresh.dialogs.answers.push_back(path);
+        fresh.window->action("mnuFile_Export")->setEnabled(true);
+        fresh.window->action("mnuFile_Import")->trigger();
+        QVERIFY(fresh.dialogs.messages.empty());
+        QVERIFY(fresh.window->findChild<QRadioButton*>("optVBTests")->isChecked());
+        QVERIFY(fresh.window->action("mnuTests_VB")->isChecked());
+        QVERIFY(!fresh.window->action("mnuFile_Export")->isEnabled());
+        std::size_t i = 0;
+        for (const auto& row : Catalogue::rows())
+            if (row.kind == RowKind::Test)
+                QCOMPARE(fresh.window->lvwTests().cell(std::string(row.key), "RESULT"), texts[i++]);
+    }
+
+    // Files that fail: the design's message, and the list as the design says.
+    void importFailures_data()
+    {
+        QTest::addColumn<QByteArray>("plain");   // enciphered with the file description
+        QTest::addColumn<QByteArray>("raw");     // written as it is
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("mathAdd");    // MATHADD's cell afterwards
+        const QByteArray valid = QByteArray::fromStdString(ResultFile::BuildText(
+            std::nullopt, "", "", Selection::Math, {{"MATHADD", "77"}, {"NOSUCHKEY", "1"}, {"MATHPI", "5"}}));
+        QTest::newRow("unknown key: written before it stays")
+            << valid << QByteArray() << "Number: 35601\r\nDescription: Element not found" << "77";
+        QTest::newRow("empty file") << QByteArray() << QByteArray("") << "Number: 9\r\nDescription: Subscript out of range" << "0";
+        QTest::newRow("fewer than 11 lines") << QByteArray("Velomark Result File (Version 1.00.0000)\r\nx\r\n")
+                                             << QByteArray() << "Number: 9\r\nDescription: Subscript out of range" << "0";
+        // Deciphered with the wrong key the text has too few lines for the check.
+        QTest::newRow("another password")
+            << QByteArray() << QByteArray::fromStdString(aCryptAPI().EncryptString(valid.toStdString(), "Other"))
+            << "Number: 9\r\nDescription: Subscript out of range" << "0";
+        QTest::newRow("wrong header") << QByteArray::fromStdString(std::string(valid.constData()).replace(0, 8, "Whatever"))
+                                      << QByteArray() << "Number: 0 \r\nDescription: Wrong File-Format." << "0";
+    }
+    void importFailures()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, message);
+        QFETCH(QString, mathAdd);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.ptr");
+        {
+            std::ofstream out(path.toStdString(), std::ios::binary);
+            const std::string bytes = raw.isNull() ? ResultFile::Encipher(plain.toStdString()) : raw.toStdString();
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        Window w;
+        w.dialogs.answers.push_back(path);
+        w.window->action("mnuFile_Import")->trigger();
+        QCOMPARE(w.dialogs.messages, std::vector<QString>{message});
+        QCOMPARE(w.cell("MATHADD"), mathAdd);
+    }
+};
+
+QTEST_MAIN(TestFrmExport)
+#include "tst_frmExport.moc"
