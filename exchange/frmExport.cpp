@@ -116,7 +116,7 @@ frmExport::frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs)
     layout->addWidget(frameInfo_, 1);
     layout->addLayout(user);
     layout->addLayout(buttons);
-    resize(460, 480);
+    resize(600, 500);
 
     connect(chkAnonymous_, &QCheckBox::clicked, this, &frmExport::chkAnonymous_Click);
     connect(cmdExport_, &QPushButton::clicked, this, &frmExport::cmdExport_Click);
