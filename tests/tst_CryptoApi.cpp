@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/KeyContainerFixture.h"
+
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -118,26 +120,11 @@ const char* orNull(const QByteArray& value) { return value.isNull() ? nullptr : 
 class TestCryptoApi : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString storePath_;
+    velomark::testing::KeyContainerFixture fixture_;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(root_.isValid());
-        // Never the user's own record, whatever a test forgets.
-        qputenv("VELOMARK_CRYPTO_STORE", root_.filePath("fallback-store").toLocal8Bit());
-    }
-
-    // Every test starts on a machine where no container was ever created.
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        storePath_ = dir_->filePath("velomark/key-containers");
-        setKeyContainerStore(std::make_shared<KeyContainerStore>(storePath_.toStdString()));
-    }
+    void initTestCase() { fixture_.initTestCase(); }
+    void init() { fixture_.init("velomark/key-containers"); }
 
     void knownCipherText()
     {
@@ -271,7 +258,7 @@ private slots:
         QVERIFY(CryptReleaseContext(opened, 0));
         QVERIFY(CryptAcquireContextA(&opened, kContainer, MS_DEF_PROV_A, PROV_RSA_FULL, 0));
         QVERIFY(CryptReleaseContext(opened, 0));
-        QCOMPARE(readFile(storePath_), QByteArray("Qyylrcevp\n"));
+        QCOMPARE(readFile(fixture_.storePath), QByteArray("Qyylrcevp\n"));
 
         // The user's default container (no name) is a container like any other.
         QVERIFY(!CryptAcquireContextA(&opened, nullptr, nullptr, PROV_RSA_FULL, 0));
@@ -305,7 +292,7 @@ private slots:
 
     void processesCreatingAtOnceHaveOneCreator()
     {
-        const std::string path = storePath_.toStdString();
+        const std::string path = fixture_.storePath.toStdString();
         int gate[2];
         QCOMPARE(pipe(gate), 0);
         std::vector<pid_t> children;
@@ -332,13 +319,13 @@ private slots:
             creators += WEXITSTATUS(status) == 0 ? 1 : 0;
         }
         QCOMPARE(creators, 1);
-        QCOMPARE(readFile(storePath_), QByteArray("Qyylrcevp\n"));
+        QCOMPARE(readFile(fixture_.storePath), QByteArray("Qyylrcevp\n"));
     }
 
     void storesOnOneFileAgree()
     {
-        KeyContainerStore a(storePath_.toStdString());
-        KeyContainerStore b(storePath_.toStdString());
+        KeyContainerStore a(fixture_.storePath.toStdString());
+        KeyContainerStore b(fixture_.storePath.toStdString());
         QVERIFY(!a.contains("One"));
         QVERIFY(a.create("One"));
         QVERIFY(b.contains("One"));
@@ -346,29 +333,29 @@ private slots:
         QVERIFY(b.create("Two"));
         QVERIFY(!a.create("Two"));
         QVERIFY(!a.contains("Tw"));
-        QCOMPARE(readFile(storePath_), QByteArray("One\nTwo\n"));
+        QCOMPARE(readFile(fixture_.storePath), QByteArray("One\nTwo\n"));
     }
 
     void tornLastLineKeepsNamesApart()
     {
-        QVERIFY(QDir().mkpath(QFileInfo(storePath_).path()));
-        QFile file(storePath_);
+        QVERIFY(QDir().mkpath(QFileInfo(fixture_.storePath).path()));
+        QFile file(fixture_.storePath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Other\nQyyl");
         file.close();
-        KeyContainerStore store(storePath_.toStdString());
+        KeyContainerStore store(fixture_.storePath.toStdString());
         QVERIFY(store.create(kContainer));
         QVERIFY(store.contains("Other"));
-        QCOMPARE(readFile(storePath_), QByteArray("Other\nQyyl\nQyylrcevp\n"));
+        QCOMPARE(readFile(fixture_.storePath), QByteArray("Other\nQyyl\nQyylrcevp\n"));
     }
 
     void unwritableStoreKeepsContainersInMemory()
     {
         // A regular file where the folder should be: nothing can be created there.
-        QFile blocker(dir_->filePath("blocker"));
+        QFile blocker(fixture_.dir->filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const std::string path = dir_->filePath("blocker/velomark/key-containers").toStdString();
+        const std::string path = fixture_.dir->filePath("blocker/velomark/key-containers").toStdString();
         setKeyContainerStore(std::make_shared<KeyContainerStore>(path));
 
         HCRYPTPROV context = 0;
@@ -416,7 +403,7 @@ private slots:
 
     void defaultStoreFollowsTheVariable()
     {
-        QCOMPARE(QString::fromStdString(KeyContainerStore::defaultPath()), root_.filePath("fallback-store"));
+        QCOMPARE(QString::fromStdString(KeyContainerStore::defaultPath()), fixture_.root.filePath("fallback-store"));
     }
 
     void failingCalls_data()

@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/KeyContainerFixture.h"
+
 #include <QtTest>
 
 #include <map>
@@ -179,26 +181,11 @@ constexpr const char* kAcquireError = "Error during CryptAcquireContext for a ne
 class TestCryptAPI : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString storePath_;
+    velomark::testing::KeyContainerFixture fixture_;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(root_.isValid());
-        // Never the user's own record, whatever a test forgets.
-        qputenv("VELOMARK_CRYPTO_STORE", root_.filePath("fallback-store").toLocal8Bit());
-    }
-
-    // Every test starts on a machine where the container was never created.
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        storePath_ = dir_->filePath("key-containers");
-        setKeyContainerStore(std::make_shared<KeyContainerStore>(storePath_.toStdString()));
-    }
+    void initTestCase() { fixture_.initTestCase(); }
+    void init() { fixture_.init("key-containers"); }
 
     void knownCipherText()
     {
@@ -276,7 +263,7 @@ private slots:
                                         : cipher.EncryptString("", password.toStdString());
         QCOMPARE(out, std::string());
         QCOMPARE(provider.calls, QStringList());
-        QVERIFY(!QFile::exists(storePath_));
+        QVERIFY(!QFile::exists(fixture_.storePath));
         // Not even the password is kept.
         QCOMPARE(cipher.EncryptString("t"), referenceCipher("t", ""));
     }
@@ -314,7 +301,7 @@ private slots:
         };
         QCOMPARE(provider.calls, later);
 
-        QFile store(storePath_);
+        QFile store(fixture_.storePath);
         QVERIFY(store.open(QIODevice::ReadOnly));
         QCOMPARE(store.readAll(), QByteArray("Qyylrcevp\n"));
     }
