@@ -25,7 +25,7 @@ namespace velomark {
 
 namespace {
 
-// The gauges' stored properties from the window's design.
+// The gauges' stored properties, as the window was laid out.
 QVariantMap gaugeBag(int maxValue, quint32 progressColor, const QString& textBefore = {})
 {
     QFont font(QStringLiteral("Tahoma"), 8);

@@ -20,7 +20,7 @@ namespace velomark {
 class DialogSeams;
 class usrctlFillgauge;
 
-// The main window. Its widgets carry the design's names as object names;
+// The main window. Its widgets carry their classic names as object names;
 // every event goes to the window's logic in TesterController.
 class frmTester final : public QMainWindow, public TesterView {
     Q_OBJECT

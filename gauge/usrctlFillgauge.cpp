@@ -107,7 +107,7 @@ usrctlFillgauge::usrctlFillgauge(QWidget* parent)
     : QWidget(parent),
       backColor_(OleColor::White),
       foreColor_(OleColor::DarkBlue),
-      font_(designFont()),
+      font_(defaultFont()),
       savedBackColor_(OleColor::White),
       savedForeColor_(OleColor::DarkBlue)
 {
@@ -118,7 +118,7 @@ usrctlFillgauge::usrctlFillgauge(QWidget* parent)
 
 usrctlFillgauge::~usrctlFillgauge() = default;
 
-QFont usrctlFillgauge::designFont()
+QFont usrctlFillgauge::defaultFont()
 {
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);

@@ -98,7 +98,7 @@ public:
     QSize sizeHint() const override;
 
     // The font of a new gauge: Tahoma, or a sans-serif face where it is missing.
-    static QFont designFont();
+    static QFont defaultFont();
 
 signals:
     // After every write, with the property's name ("TextBefore" for TextBefore).

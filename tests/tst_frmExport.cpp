@@ -259,7 +259,7 @@ private slots:
                 QCOMPARE(fresh.window->lvwTests().cell(std::string(row.key), "RESULT"), texts[i++]);
     }
 
-    // Files that fail: the design's message, and the list as the design says.
+    // Files that fail: the import's message, and what the list keeps afterwards.
     void importFailures_data()
     {
         QTest::addColumn<QByteArray>("plain");   // enciphered with the file description

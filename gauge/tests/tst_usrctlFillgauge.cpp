@@ -105,7 +105,7 @@ class tst_usrctlFillgauge : public QObject {
 
 private slots:
     void propertiesInInterfaceOrder();
-    void newGaugeHasTheDesignDefaults();
+    void newGaugeHasItsDefaults();
     void picture_data();
     void picture();
     void growsFromEachEdge_data();
@@ -153,7 +153,7 @@ void tst_usrctlFillgauge::propertiesInInterfaceOrder()
     QCOMPARE(names, expected);
 }
 
-void tst_usrctlFillgauge::newGaugeHasTheDesignDefaults()
+void tst_usrctlFillgauge::newGaugeHasItsDefaults()
 {
     usrctlFillgauge gauge;
     QVERIFY(!gauge.Value().isValid());
@@ -171,7 +171,7 @@ void tst_usrctlFillgauge::newGaugeHasTheDesignDefaults()
 }
 
 // The whole picture against one drawn here from the texts and the bar that the
-// design's arithmetic gives: the printed text in the fore colour, placed by the
+// gauge's arithmetic gives: the printed text in the fore colour, placed by the
 // measured text, and every pixel under the bar the complement of fore XOR pixel.
 void tst_usrctlFillgauge::picture_data()
 {
@@ -382,7 +382,7 @@ void tst_usrctlFillgauge::everyWriteRedrawsThenNotifiesItsName_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("notified");
 
-    QFont font = usrctlFillgauge::designFont();
+    QFont font = usrctlFillgauge::defaultFont();
     font.setPixelSize(18);
     QTest::newRow("BackColor") << QByteArray("BackColor") << QVariant(0x0000FFFFu) << "BackColor";
     QTest::newRow("Value") << QByteArray("Value") << QVariant(45) << "Value";
