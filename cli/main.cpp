@@ -18,6 +18,8 @@
 #include "runtime/Yield.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -88,15 +90,16 @@ int showResultFile(const velomark::CliOptions& options)
         report.setResultText(key, text);
     const char* const keys[] = {"WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
     if (options.format == OutputFormat::Json) {
-        std::string out = "{\n    \"category\": \"" + std::string(ResultFile::categoryWord(category))
-            + "\",\n    \"machine\": {\n";
-        for (std::size_t i = 0; i < 8; ++i) {
-            QString v = QString::fromStdString(value(3 + i));
-            v.replace("\\", "\\\\").replace("\"", "\\\"");
-            out += std::string("        \"") + keys[i] + "\": \"" + v.toStdString() + (i < 7 ? "\",\n" : "\"\n");
-        }
-        out += "    },\n    \"report\": " + report.formatJson() + "}\n";
-        std::cout << out;
+        QJsonObject machine;
+        for (std::size_t i = 0; i < 8; ++i)
+            machine.insert(keys[i], QString::fromStdString(value(3 + i)));
+        const QJsonObject root{
+            {"category", QString::fromUtf8(ResultFile::categoryWord(category).data(),
+                                           static_cast<qsizetype>(ResultFile::categoryWord(category).size()))},
+            {"machine", machine},
+            {"report", QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object()},
+        };
+        std::cout << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
     } else if (options.format == OutputFormat::Csv) {
         std::cout << report.formatCsv();
     } else {

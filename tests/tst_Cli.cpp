@@ -3,10 +3,13 @@
 #include "cli/CliOptions.h"
 #include "cli/RunReport.h"
 #include "engine/StringTable.h"
+#include "exchange/ResultFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velomark;
@@ -125,6 +128,45 @@ private slots:
         QVERIFY(table.contains("Basic Add"));
         QVERIFY(table.contains("2000.00"));
         QVERIFY(!table.contains("Basic Byte"));
+    }
+
+    // velomark-cli show reads a result file without changing it; a file that
+    // fails gives the import's message and exit code 1.
+    void showResultFile()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.ptr");
+        const QString bad = dir.filePath("bad.ptr");
+        MachineDescription machine;
+        machine.systemName = "Test \"System\"";
+        machine.processorCount = 1;
+        ResultFile::Write(good.toStdString(),
+                          ResultFile::BuildText(machine, "Ann", "", Selection::Crypt, {{"CRYPTRC4", "12 / 34"}}));
+        ResultFile::Write(bad.toStdString(), "not a result file\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        const auto run = [](const QStringList& args) {
+            QProcess p;
+            p.start(QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"), args);
+            p.waitForFinished(30000);
+            return std::make_tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
+        };
+        const auto [code, out, err] = run({"show", good, "--format", "json"});
+        QCOMPARE(code, 0);
+        const QJsonObject json = QJsonDocument::fromJson(out).object();
+        QCOMPARE(json["category"].toString(), QString("CRYPT"));
+        QCOMPARE(json["machine"].toObject()["NAME"].toString(), QString("Ann"));
+        QVERIFY(json["machine"].toObject()["WINDOWS"].toString().startsWith("Test \"System\""));
+        const QJsonArray tests = json["report"].toObject()["tests"].toArray();
+        QCOMPARE(tests.size(), 22);
+        QCOMPARE(tests[7].toObject()["key"].toString(), QString("CRYPTRC4"));
+        QCOMPARE(tests[7].toObject()["result"].toString(), QString("12 / 34"));
+
+        const auto [badCode, badOut, badErr] = run({"show", bad});
+        QCOMPARE(badCode, 1);
+        QVERIFY(badOut.isEmpty());
+        QVERIFY(badErr.contains("Number: 0 \r\nDescription: Wrong File-Format."));
+        const auto [missingCode, missingOut, missingErr] = run({"show", dir.filePath("missing.ptr")});
+        QCOMPARE(missingCode, 1);
+        QVERIFY(missingErr.contains("Number: 53\r\nDescription: File not found"));
     }
 
     // Names with commas or quotes stay one CSV field; German names line up.
