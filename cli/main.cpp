@@ -68,13 +68,11 @@ int showResultFile(const velomark::CliOptions& options)
     RecordedResults results;
     std::string plain;
     try {
-        const auto bytes = FileSystem::ReadAllBytes(options.showPath);
-        const std::string content(bytes.begin(), bytes.end());
-        if (ResultFile::ReadContent(content, results) == ReadResult::WrongFormat) {
+        plain = ResultFile::Decipher(FileSystem::ReadAllText(options.showPath));
+        if (ResultFile::Apply(plain, results) == ReadResult::WrongFormat) {
             std::fprintf(stderr, "velomark-cli: %s\n", std::string(ResultFile::kWrongFormatMessage).c_str());
             return 1;
         }
-        plain = ResultFile::Decipher(content);
     } catch (const RuntimeError& e) {
         return fail(e);
     }

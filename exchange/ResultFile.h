@@ -42,8 +42,8 @@ public:
     static constexpr std::string_view kWrongFormatMessage = "Number: 0 \r\nDescription: Wrong File-Format.";
 
     // Write errors besides the runtime's 52 and 75.
-    static constexpr std::int32_t kDiskFull = 61;
-    static constexpr std::int32_t kPathNotFound = 76;
+    static constexpr std::int32_t kDiskFull = err::DiskFull;
+    static constexpr std::int32_t kPathNotFound = err::PathNotFound;
 
     // "ALL", "COMPRESS", "CONVERT", "CRYPT", "MATH", "VB".
     static std::string_view categoryWord(Selection selection);

@@ -1,5 +1,6 @@
 #include "platform/CryptoApi.h"
 
+#include "algorithms/aRC4.h"
 #include "platform/KeyContainerStore.h"
 
 #include <QByteArray>
@@ -8,11 +9,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace velomark {
 
@@ -32,51 +33,6 @@ int fail(std::uint32_t code)
     lastError = code;
     return 0;
 }
-
-class Rc4 {
-public:
-    explicit Rc4(const std::array<std::uint8_t, kSaltedKeyBytes>& key)
-    {
-        for (int n = 0; n < 256; ++n)
-            initial_[n] = static_cast<std::uint8_t>(n);
-        std::uint8_t j = 0;
-        for (std::size_t n = 0; n < 256; ++n) {
-            j = static_cast<std::uint8_t>(j + initial_[n] + key[n % key.size()]);
-            std::swap(initial_[n], initial_[j]);
-        }
-        restart();
-    }
-
-    void restart()
-    {
-        s_ = initial_;
-        i_ = 0;
-        j_ = 0;
-    }
-
-    void apply(std::uint8_t* data, std::size_t length)
-    {
-        std::uint8_t i = i_;
-        std::uint8_t j = j_;
-        for (std::size_t n = 0; n < length; ++n) {
-            i = static_cast<std::uint8_t>(i + 1);
-            const std::uint8_t si = s_[i];
-            j = static_cast<std::uint8_t>(j + si);
-            const std::uint8_t sj = s_[j];
-            s_[i] = sj;
-            s_[j] = si;
-            data[n] ^= s_[static_cast<std::uint8_t>(si + sj)];
-        }
-        i_ = i;
-        j_ = j;
-    }
-
-private:
-    std::array<std::uint8_t, 256> initial_{}; // the schedule right after keying
-    std::array<std::uint8_t, 256> s_{};
-    std::uint8_t i_ = 0;
-    std::uint8_t j_ = 0;
-};
 
 struct Context {
     std::string container;
@@ -98,9 +54,22 @@ struct Hash {
     }
 };
 
+// A session key: its 16 key bytes and the RC4 stream it drives, which
+// starts anew after a call with the final flag.
 struct Key {
     HCRYPTPROV context;
-    Rc4 stream;
+    std::string material;
+    aRC4 stream;
+    bool restart = true;
+
+    void apply(std::uint8_t* data, std::uint32_t length)
+    {
+        std::vector<std::uint8_t> buffer(data, data + length);
+        // A non-empty key restarts the stream; an empty one goes on with it.
+        stream.RC4(buffer, restart ? material : std::string());
+        restart = false;
+        std::memcpy(data, buffer.data(), length);
+    }
 };
 
 // The process's handle tables. One counter for all kinds, so that a handle
@@ -190,11 +159,11 @@ int crypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags, st
     };
     if (encrypt)
         hashData();
-    key->second->stream.apply(pbData, length);
+    key->second->apply(pbData, length);
     if (!encrypt)
         hashData();
     if (Final)
-        key->second->stream.restart();
+        key->second->restart = true;
     return 1;
 }
 
@@ -299,10 +268,13 @@ int CryptDeriveKey(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTHASH hBaseData, std::ui
         return fail(ERROR_INVALID_PARAMETER);
 
     const QByteArray& digest = hash->second->finish();
-    std::array<std::uint8_t, kSaltedKeyBytes> material{}; // the salt stays zero
+    std::string material(kSaltedKeyBytes, '\0'); // the salt stays zero
     std::memcpy(material.data(), digest.constData(), kKeyBytes);
     const std::uintptr_t handle = t.nextHandle();
-    t.keys.emplace(handle, std::make_unique<Key>(Key{hProv, Rc4(material)}));
+    auto key = std::make_unique<Key>();
+    key->context = hProv;
+    key->material = std::move(material);
+    t.keys.emplace(handle, std::move(key));
     *phKey = handle;
     return 1;
 }

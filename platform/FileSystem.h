@@ -17,6 +17,11 @@ public:
     static std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
     // The file's bytes as a text, one character per byte.
     static std::string ReadAllText(const std::string& path);
+    // Stores bytes at path: they go to a new file in the same folder, which
+    // then replaces whatever was there (a read-only file too), so a failed
+    // write never costs the old file and leaves no new one behind. Errors: 76
+    // for a missing folder, 61 for a full disk, 75 for anything else refused.
+    static void ReplaceFile(const std::string& path, const std::string& bytes);
     // The folder the running program was started from (its own executable's folder).
     static std::string ProgramFolder();
 };

@@ -17,7 +17,9 @@ inline constexpr std::int32_t DivisionByZero = 11;
 inline constexpr std::int32_t TypeMismatch = 13;
 inline constexpr std::int32_t BadFileNameOrNumber = 52;
 inline constexpr std::int32_t FileNotFound = 53;
+inline constexpr std::int32_t DiskFull = 61;
 inline constexpr std::int32_t PathFileAccess = 75;
+inline constexpr std::int32_t PathNotFound = 76;
 inline constexpr std::int32_t DialogCancelled = 32755;
 // Base of the numbers that objects raise for their own errors (0x80040000).
 inline constexpr std::int32_t ObjectErrorBase = static_cast<std::int32_t>(0x80040000u);
@@ -59,7 +61,9 @@ public:
         case err::TypeMismatch: return "Type mismatch";
         case err::BadFileNameOrNumber: return "Bad file name or number";
         case err::FileNotFound: return "File not found";
+        case err::DiskFull: return "Disk full";
         case err::PathFileAccess: return "Path/File access error";
+        case err::PathNotFound: return "Path not found";
         case err::DialogCancelled: return "Cancel was selected.";
         default: return "Application-defined or object-defined error";
         }

@@ -6,6 +6,7 @@
 #include "algorithms/aMD5.h"
 #include "algorithms/aRC4.h"
 #include "algorithms/aRLE.h"
+#include "platform/FileSystem.h"
 #include "runtime/Conversions.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
@@ -13,26 +14,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace velomark;
-
-// Writes through a temporary file so a failed run never leaves half a file.
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    const auto temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + temporary);
-    }
-    std::filesystem::rename(temporary, path);
-}
 
 std::string asText(const std::vector<std::uint8_t>& bytes)
 {
@@ -54,18 +41,18 @@ int main(int argc, char* argv[])
 
         std::vector<std::uint8_t> huffman = toCodeUnitBytes(inputs::kHuffmanSentence);
         aHuffman().EncodeByte(huffman, CLng(static_cast<double>(huffman.size())));
-        writeFile(data / "Decode.huf", asText(huffman));
+        FileSystem::ReplaceFile((data / "Decode.huf").string(), asText(huffman));
 
-        writeFile(data / "Decode.rle", aRLE().GetRLEEncode(inputs::kRLESentence));
+        FileSystem::ReplaceFile((data / "Decode.rle").string(), aRLE().GetRLEEncode(inputs::kRLESentence));
 
         aMD5 md5;
         const std::string text = inputs::kMD5Sentence;
         const std::string signature = md5.Signature(true, key + text, 16);
-        writeFile(data / "Decode.md5", md5.Encrypt(signature + text, key));
+        FileSystem::ReplaceFile((data / "Decode.md5").string(), md5.Encrypt(signature + text, key));
 
         std::vector<std::uint8_t> rc4 = toCodeUnitBytes(inputs::kRC4Sentence);
         aRC4().RC4(rc4, key);
-        writeFile(data / "Decode.RC4", asText(rc4));
+        FileSystem::ReplaceFile((data / "Decode.RC4").string(), asText(rc4));
     } catch (const RuntimeError& e) {
         std::fprintf(stderr, "velomark-makedata: error %d: %s\n", e.number(), e.description().c_str());
         return 1;
