@@ -2,8 +2,8 @@
 // click to the end of the run, when the running call and every later one
 // have returned. Runs on the offscreen platform with the real clock.
 
-#include "engine/frmTester.h"
-#include "engine/StringTable.h"
+#include "window/frmTester.h"
+#include "vocabulary/StringTable.h"
 #include "runtime/Yield.h"
 #include "suites/ProgressGauge.h"
 

@@ -1,6 +1,6 @@
 #include "cli/CliHost.h"
 
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 
 #include <QString>
 

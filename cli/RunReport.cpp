@@ -1,7 +1,7 @@
 #include "cli/RunReport.h"
 
-#include "engine/StringTable.h"
-#include "engine/Version.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/Version.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

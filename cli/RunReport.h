@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/CliOptions.h"
-#include "engine/Catalogue.h"
+#include "options/CliOptions.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstdint>
 #include <map>

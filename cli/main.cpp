@@ -1,11 +1,11 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
-#include "cli/CliOptions.h"
+#include "options/CliOptions.h"
 #include "cli/RunReport.h"
 #include "engine/RunDriver.h"
-#include "engine/StringTable.h"
-#include "engine/Version.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/Version.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"

@@ -1,6 +1,6 @@
 #include "engine/RunDriver.h"
 
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"
 

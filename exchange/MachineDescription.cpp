@@ -1,6 +1,6 @@
 #include "exchange/MachineDescription.h"
 
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "runtime/RuntimeError.h"
 
 #include <limits>

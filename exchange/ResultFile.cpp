@@ -1,7 +1,7 @@
 #include "exchange/ResultFile.h"
 
-#include "algorithms/aCryptAPI.h"
-#include "engine/Version.h"
+#include "cryptoapi/aCryptAPI.h"
+#include "vocabulary/Version.h"
 #include "platform/FileSystem.h"
 #include "runtime/Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Catalogue.h"
+#include "vocabulary/Catalogue.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/ResultTarget.h"
 #include "runtime/RuntimeError.h"

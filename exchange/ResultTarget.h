@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Catalogue.h"
+#include "vocabulary/Catalogue.h"
 
 #include <string>
 

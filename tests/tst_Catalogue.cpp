@@ -1,5 +1,5 @@
-#include "engine/Catalogue.h"
-#include "engine/StringTable.h"
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/StringTable.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The command-line runner's options and its report.
 
-#include "cli/CliOptions.h"
+#include "options/CliOptions.h"
 #include "cli/RunReport.h"
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "exchange/ResultFile.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "algorithms/aRC4.h"
-#include "platform/CryptoApi.h"
-#include "platform/KeyContainerStore.h"
+#include "cryptoapi/CryptoApi.h"
+#include "cryptoapi/KeyContainerStore.h"
 
 #include <QCryptographicHash>
 #include <QFile>

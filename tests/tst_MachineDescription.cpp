@@ -1,7 +1,7 @@
 // The machine description: what is asked of the system information
 // component, in which order, and the information tree built from it.
 
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "exchange/MachineDescription.h"
 #include "support/ExpectError.h"
 #include "support/FakeSystemInfo.h"

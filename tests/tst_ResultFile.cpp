@@ -1,11 +1,11 @@
 // The result file: its plain text, the enciphered file on disk, and the
 // import's checks and what it applies to the results list.
 
-#include "algorithms/aCryptAPI.h"
-#include "platform/CryptoApi.h"
-#include "platform/KeyContainerStore.h"
-#include "engine/Catalogue.h"
-#include "engine/Version.h"
+#include "cryptoapi/aCryptAPI.h"
+#include "cryptoapi/CryptoApi.h"
+#include "cryptoapi/KeyContainerStore.h"
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/Version.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"

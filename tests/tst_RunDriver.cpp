@@ -2,7 +2,7 @@
 // writes into the list, and how Stop plays out.
 
 #include "engine/RunDriver.h"
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"
 

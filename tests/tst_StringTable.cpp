@@ -1,4 +1,4 @@
-#include "engine/StringTable.h"
+#include "vocabulary/StringTable.h"
 #include "runtime/RuntimeError.h"
 
 #include <QtTest>

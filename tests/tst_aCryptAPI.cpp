@@ -1,7 +1,7 @@
-#include "algorithms/aCryptAPI.h"
+#include "cryptoapi/aCryptAPI.h"
 #include "algorithms/aRC4.h"
-#include "platform/CryptoApiProvider.h"
-#include "platform/KeyContainerStore.h"
+#include "cryptoapi/CryptoApiProvider.h"
+#include "cryptoapi/KeyContainerStore.h"
 #include "runtime/RuntimeError.h"
 #include "support/ExpectError.h"
 

@@ -1,12 +1,12 @@
 // The export dialog and the import command on the offscreen platform, with
 // the file dialogs and message boxes answered by the test.
 
-#include "algorithms/aCryptAPI.h"
-#include "engine/StringTable.h"
-#include "engine/frmTester.h"
-#include "exchange/DialogSeams.h"
+#include "cryptoapi/aCryptAPI.h"
+#include "vocabulary/StringTable.h"
+#include "window/frmTester.h"
+#include "window/DialogSeams.h"
 #include "exchange/ResultFile.h"
-#include "exchange/frmExport.h"
+#include "window/frmExport.h"
 #include "rRegistry.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"

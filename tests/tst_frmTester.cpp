@@ -1,8 +1,8 @@
 // The main window on the offscreen platform, with an injected clock and fake
 // components in place of the machine's.
 
-#include "engine/StringTable.h"
-#include "engine/frmTester.h"
+#include "vocabulary/StringTable.h"
+#include "window/frmTester.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"
 #include "support/FakePriorityControl.h"

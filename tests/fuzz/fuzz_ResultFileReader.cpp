@@ -4,11 +4,11 @@
 // the list, or applies it and disables the export, or raises one of the
 // errors the import is known to give. What an import applied, written again
 // and read back, gives the same results.
-#include "engine/Catalogue.h"
+#include "vocabulary/Catalogue.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
-#include "platform/CryptoApi.h"
-#include "platform/KeyContainerStore.h"
+#include "cryptoapi/CryptoApi.h"
+#include "cryptoapi/KeyContainerStore.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
 

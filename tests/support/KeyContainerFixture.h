@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyContainerStore.h"
+#include "cryptoapi/KeyContainerStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

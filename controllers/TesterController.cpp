@@ -1,0 +1,482 @@
+#include "controllers/TesterController.h"
+
+#include "vocabulary/StringTable.h"
+#include "vocabulary/Version.h"
+#include "exchange/ResultFile.h"
+#include "exchange/ResultTarget.h"
+#include "platform/FileSystem.h"
+#include "runtime/Text.h"
+#include "runtime/Conversions.h"
+#include "runtime/RunState.h"
+#include "runtime/RuntimeError.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace velomark {
+
+namespace {
+
+constexpr int kStatusStopped = 501;
+constexpr int kRemainingCurrent = 502;
+constexpr int kRemainingAll = 503;
+
+struct PriorityEntry {
+    const char* name;
+    bool classEntry;
+    std::int32_t value;
+};
+
+constexpr std::array<PriorityEntry, 13> kPriorityEntries = {{
+    {"mnuSettings_PriorityClass_RealTime", true, priority::ClassRealTime},
+    {"mnuSettings_PriorityClass_High", true, priority::ClassHigh},
+    {"mnuSettings_PriorityClass_AboveNormal", true, priority::ClassAboveNormal},
+    {"mnuSettings_PriorityClass_Normal", true, priority::ClassNormal},
+    {"mnuSettings_PriorityClass_BelowNormal", true, priority::ClassBelowNormal},
+    {"mnuSettings_PriorityClass_Idle", true, priority::ClassIdle},
+    {"mnuSettings_PriorityThread_Highest", false, priority::ThreadHighest},
+    {"mnuSettings_PriorityThread_AboveNormal", false, priority::ThreadAboveNormal},
+    {"mnuSettings_PriorityThread_Normal", false, priority::ThreadNormal},
+    {"mnuSettings_PriorityThread_BelowNormal", false, priority::ThreadBelowNormal},
+    {"mnuSettings_PriorityThread_TimeCritical", false, priority::ThreadTimeCritical},
+    {"mnuSettings_PriorityThread_Idle", false, priority::ThreadIdle},
+    {"mnuSettings_PriorityThread_Lowest", false, priority::ThreadLowest},
+}};
+
+// The window's texts in the order they are set at load, with their string ids.
+constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
+    {"mnuFile", 110}, {"mnuFile_Import", 111}, {"mnuFile_Export", 112}, {"mnuFile_Close", 113},
+    {"mnuTests", 120}, {"mnuTests_Start", 121}, {"mnuTests_Stop", 122}, {"mnuTests_All", 123},
+    {"mnuTests_Compress", 124}, {"mnuTests_Convert", 125}, {"mnuTests_Crypt", 126}, {"mnuTests_Math", 127},
+    {"mnuTests_VB", 128},
+    {"mnuSettings", 130}, {"mnuSettings_CPUUsage", 131}, {"mnuSettings_MemoryUsage", 132},
+    {"mnuSettings_PriorityClass", 133}, {"mnuSettings_PriorityClass_RealTime", 134},
+    {"mnuSettings_PriorityClass_High", 135}, {"mnuSettings_PriorityClass_AboveNormal", 136},
+    {"mnuSettings_PriorityClass_Normal", 137}, {"mnuSettings_PriorityClass_BelowNormal", 138},
+    {"mnuSettings_PriorityClass_Idle", 139}, {"mnuSettings_PriorityThread", 140},
+    {"mnuSettings_PriorityThread_Highest", 141}, {"mnuSettings_PriorityThread_AboveNormal", 142},
+    {"mnuSettings_PriorityThread_Normal", 143}, {"mnuSettings_PriorityThread_BelowNormal", 144},
+    {"mnuSettings_PriorityThread_TimeCritical", 145}, {"mnuSettings_PriorityThread_Idle", 146},
+    {"mnuSettings_PriorityThread_Lowest", 147},
+    {"mnuHelp", 150}, {"mnuHelp_BugCenter", 151}, {"mnuHelp_Homepage", 152}, {"mnuHelp_About", 153},
+    {"cmdStart", 200}, {"cmdStop", 201}, {"frameTests", 300}, {"frameCurrent", 350},
+}};
+
+// The entries a run disables and its end enables again.
+constexpr std::array<const char*, 14> kRunLockedEntries = {
+    "mnuFile_Import", "mnuFile_Close", "mnuTests_Start", "mnuTests_All", "mnuTests_Compress",
+    "mnuTests_Convert", "mnuTests_Crypt", "mnuTests_Math", "mnuTests_VB", "mnuSettings_CPUUsage",
+    "mnuSettings_MemoryUsage", "mnuSettings_PriorityClass", "mnuSettings_PriorityThread", "cmdStart",
+};
+
+std::string remaining(int textId, const DateTime& budget, const DateTime& elapsed)
+{
+    return StringTable::text(textId) + " " + (budget - elapsed).formatHms();
+}
+
+} // namespace
+
+TesterController::TesterController(TesterView& view, TesterServices& services, StartupInfo startup)
+    : view_(view), services_(services), startup_(startup)
+{
+}
+
+TesterController::~TesterController() = default;
+
+std::string TesterController::caption()
+{
+    return StringTable::text(101) + " " + " (Version " + versionText() + ")";
+}
+
+std::optional<std::uint32_t> TesterController::loadColor(std::int32_t level)
+{
+    if (level <= 25)
+        return 0x0000FF00u;
+    if (level <= 50)
+        return 0x000080FFu;
+    if (level <= 75)
+        return 0x000040C0u;
+    if (level <= 100)
+        return 0x000000FFu;
+    return std::nullopt;
+}
+
+void TesterController::setTexts()
+{
+    for (const auto& [name, id] : kControlTexts)
+        view_.setControlText(name, StringTable::text(id));
+    view_.setControlText("frameAllTests", StringTable::text(351));
+    for (int column = 0; column < 3; ++column)
+        view_.setColumnHeader(column, StringTable::text(400 + column));
+    for (const SelectorInfo& s : Catalogue::selectors())
+        view_.setControlText(std::string(s.optionName), StringTable::text(s.optionCaptionId));
+}
+
+void TesterController::Form_Load()
+{
+    totalTestTime_ = Catalogue::runTime(Selection::All);
+    view_.setCaption(caption());
+    setTexts();
+    view_.setPanelText("STATUS", StringTable::text(kStatusStopped));
+
+    priorityControl().ChangeThreadPriority(priority::ThreadNormal);
+    priorityControl().ChangeClassPriority(priority::ClassNormal);
+
+    list_.AddAllItems(view_.resultsList());
+
+    std::int32_t physicalTotal = 0, pageFileTotal = 0;
+    memoryInfo().GetPhysicalTotal(physicalTotal);
+    memoryInfo().GetPageFileTotal(pageFileTotal);
+    view_.gauge("pbMemory").SetMaxValue(std::abs(static_cast<double>(addLong(physicalTotal, pageFileTotal))));
+
+    if (!osInfo_)
+        osInfo_ = services_.systemInfo().createOsInfo();
+    std::string build;
+    osInfo_->GetOSBuild(build);
+    const double buildNumber = std::atof(build.c_str());
+    if (!startup_.isNT || buildNumber <= 1380) {
+        view_.setControlVisible("mnuSettings_PriorityClass_AboveNormal", false);
+        view_.setControlVisible("mnuSettings_PriorityClass_BelowNormal", false);
+        cpuLoadCounter().StartLoad();
+    }
+
+    if (startup_.processorCount == 1) {
+        view_.setControlEnabled("frameCPU(1)", false);
+        view_.gauge("pbCPU(1)").SetEnabled(false);
+    } else if (startup_.processorCount >= 2) {
+        view_.setControlEnabled("frameCPU(1)", true);
+        view_.gauge("pbCPU(1)").SetEnabled(true);
+    }
+
+    tmrTimer_Timer();
+}
+
+bool TesterController::Form_Unload()
+{
+    if (runState().running)
+        return true;
+    priorityControl().ChangeClassPriority(priority::ClassNormal);
+    priorityControl().ChangeThreadPriority(priority::ThreadNormal);
+    if (!startup_.isNT)
+        cpuLoadCounter().StopLoad();
+    cpuLoadQuery_.reset();
+    cpuLoadCounter_.reset();
+    memoryInfo_.reset();
+    priority_.reset();
+    driver_.reset(); // the suites go with the driver
+    settingSwitch_.reset();
+    osInfo_.reset();
+    return false;
+}
+
+PriorityControl& TesterController::priorityControl()
+{
+    if (!priority_)
+        priority_ = services_.createPriorityControl();
+    return *priority_;
+}
+
+MemoryInfo& TesterController::memoryInfo()
+{
+    if (!memoryInfo_)
+        memoryInfo_ = services_.systemInfo().createMemoryInfo();
+    return *memoryInfo_;
+}
+
+CpuLoadQuery& TesterController::cpuLoadQuery()
+{
+    if (!cpuLoadQuery_)
+        cpuLoadQuery_ = services_.systemInfo().createCpuLoadQuery();
+    return *cpuLoadQuery_;
+}
+
+CpuLoadCounter& TesterController::cpuLoadCounter()
+{
+    if (!cpuLoadCounter_)
+        cpuLoadCounter_ = services_.systemInfo().createCpuLoadCounter();
+    return *cpuLoadCounter_;
+}
+
+// ---- Category selection -------------------------------------------------
+
+std::optional<Selection> TesterController::selectedOption() const
+{
+    for (const SelectorInfo& s : Catalogue::selectors())
+        if (view_.controlChecked(std::string(s.optionName)))
+            return s.selection;
+    return std::nullopt;
+}
+
+void TesterController::selectCategory(Selection selection)
+{
+    ListView& list = view_.resultsList();
+    list_.ColorSelection(list, selection);
+    list.refresh();
+    for (const SelectorInfo& s : Catalogue::selectors())
+        view_.setControlChecked(std::string(s.menuName), s.selection == selection);
+    totalTestTime_ = Catalogue::runTime(selection);
+    view_.setPanelText("TIMEALL", StringTable::text(kRemainingAll) + " " + totalTestTime_.formatHms());
+}
+
+void TesterController::optClick(Selection selection)
+{
+    selectCategory(selection);
+}
+
+void TesterController::mnuTestsSelect(Selection selection)
+{
+    // Selecting the option button is what runs its handler.
+    for (const SelectorInfo& s : Catalogue::selectors())
+        view_.setControlChecked(std::string(s.optionName), s.selection == selection);
+    optClick(selection);
+}
+
+// ---- Runs ---------------------------------------------------------------
+
+void TesterController::cmdStart_Click()
+{
+    if (!settingSwitch_)
+        settingSwitch_ = services_.createSettingSwitch();
+    if (!driver_)
+        driver_ = std::make_unique<RunDriver>(*this, *settingSwitch_, services_.suiteCalls());
+    driver_->setCallDuration(callDuration_);
+    driver_->start();
+}
+
+void TesterController::cmdStop_Click()
+{
+    RunDriver::stop();
+    setStatus(StringTable::text(kStatusStopped));
+}
+
+void TesterController::mnuTests_Stop_Click()
+{
+    RunDriver::stop();
+}
+
+void TesterController::setRunControlsEnabled(bool enabled)
+{
+    for (const SelectorInfo& s : Catalogue::selectors())
+        view_.setControlEnabled(std::string(s.optionName), enabled);
+    for (const char* name : kRunLockedEntries)
+        view_.setControlEnabled(name, enabled);
+    view_.setControlEnabled("cmdStop", !enabled);
+    view_.setControlEnabled("mnuTests_Stop", !enabled);
+}
+
+void TesterController::lockWindow()
+{
+    setRunControlsEnabled(false);
+    view_.setControlEnabled("mnuFile_Export", false);
+}
+
+void TesterController::unlockWindow(bool exportEnabled)
+{
+    setRunControlsEnabled(true);
+    view_.setControlEnabled("mnuFile_Export", exportEnabled);
+}
+
+void TesterController::setStatus(const std::string& text)
+{
+    view_.setPanelText("STATUS", text);
+}
+
+void TesterController::selectRow(const std::string& key)
+{
+    list_.SelectListviewItem(view_.resultsList(), key);
+}
+
+void TesterController::writeResult(const std::string& key, const std::string& text)
+{
+    list_.ChangeListviewItem(view_.resultsList(), key, "RESULT", text);
+}
+
+ProgressGauge& TesterController::currentGauge()
+{
+    return view_.gauge("pbCurrent");
+}
+
+ProgressGauge& TesterController::overallGauge()
+{
+    return view_.gauge("pbAllTests");
+}
+
+// ---- Load monitor -------------------------------------------------------
+
+void TesterController::showLoad(GaugeControl& gauge, std::int32_t level)
+{
+    gauge.SetValue(level);
+    if (const auto color = loadColor(level))
+        gauge.SetProgressColor(*color);
+}
+
+void TesterController::tmrTimer_Timer()
+{
+    if (view_.controlChecked("mnuSettings_CPUUsage")) {
+        std::int32_t load = 0;
+        if (startup_.isNT)
+            cpuLoadQuery().GetLoad(load);
+        else
+            cpuLoadCounter().GetLoad(load);
+        showLoad(view_.gauge("pbCPU(0)"), load);
+        if (startup_.isNT && startup_.processorCount >= 2) {
+            cpuLoadQuery().GetLoad(load);
+            showLoad(view_.gauge("pbCPU(1)"), load);
+        }
+    }
+    if (view_.controlChecked("mnuSettings_MemoryUsage")) {
+        std::int32_t physicalFree = 0, pageFileFree = 0, physicalTotal = 0, pageFileTotal = 0;
+        MemoryInfo& memory = memoryInfo();
+        memory.GetPhysicalFree(physicalFree);
+        memory.GetPageFileFree(pageFileFree);
+        memory.GetPhysicalTotal(physicalTotal);
+        memory.GetPageFileTotal(pageFileTotal);
+        const std::int32_t used = subLong(addLong(physicalTotal, pageFileTotal), addLong(pageFileFree, physicalFree));
+        if (used == INT32_MIN)
+            RuntimeError::raise(err::Overflow); // its absolute value does not fit
+        showLoad(view_.gauge("pbMemory"), used < 0 ? -used : used);
+    }
+    const RunState& state = runState();
+    view_.setPanelText("TIMECURRENT", remaining(kRemainingCurrent, currentTestTime_, state.currentTestElapsed));
+    view_.setPanelText("TIMEALL", remaining(kRemainingAll, totalTestTime_, state.wholeRunElapsed));
+}
+
+void TesterController::updateTimerEnabled()
+{
+    view_.setTimerEnabled(view_.controlChecked("mnuSettings_CPUUsage") || view_.controlChecked("mnuSettings_MemoryUsage"));
+}
+
+void TesterController::mnuSettings_CPUUsage_Click()
+{
+    const bool show = !view_.controlChecked("mnuSettings_CPUUsage");
+    view_.setControlChecked("mnuSettings_CPUUsage", show);
+    view_.setControlEnabled("frameCPU(0)", show);
+    view_.gauge("pbCPU(0)").SetEnabled(show);
+    if (startup_.processorCount >= 2) {
+        view_.setControlEnabled("frameCPU(1)", show);
+        view_.gauge("pbCPU(1)").SetEnabled(show);
+    }
+    updateTimerEnabled();
+    view_.gauge("pbCPU(0)").SetValue(0);
+    view_.gauge("pbCPU(1)").SetValue(0);
+}
+
+void TesterController::mnuSettings_MemoryUsage_Click()
+{
+    const bool show = !view_.controlChecked("mnuSettings_MemoryUsage");
+    view_.setControlChecked("mnuSettings_MemoryUsage", show);
+    view_.setControlEnabled("frameMemory", show);
+    view_.gauge("pbMemory").SetEnabled(show);
+    updateTimerEnabled();
+    view_.gauge("pbMemory").SetValue(0);
+}
+
+void TesterController::priorityClick(const std::string& entryName)
+{
+    const PriorityEntry* clicked = nullptr;
+    for (const auto& entry : kPriorityEntries)
+        if (entryName == entry.name)
+            clicked = &entry;
+    if (!clicked)
+        return;
+    const std::int32_t result = clicked->classEntry ? priorityControl().ChangeClassPriority(clicked->value)
+                                                    : priorityControl().ChangeThreadPriority(clicked->value);
+    if (result != 1)
+        return;
+    for (const auto& entry : kPriorityEntries)
+        if (entry.classEntry == clicked->classEntry)
+            view_.setControlChecked(entry.name, &entry == clicked);
+}
+
+// ---- Export and import --------------------------------------------------
+
+namespace {
+
+// An imported file applied to the window: the category is selected as its
+// option button would be, the results go into the list.
+class WindowImport final : public ResultTarget {
+public:
+    WindowImport(TesterController& controller, TesterView& view, const rListview& list)
+        : controller_(controller), view_(view), list_(list)
+    {
+    }
+    void selectCategory(Selection selection) override { controller_.mnuTestsSelect(selection); }
+    void writeResult(const std::string& key, const std::string& text) override
+    {
+        list_.ChangeListviewItem(view_.resultsList(), key, "RESULT", text);
+    }
+    void disableExport() override { view_.setControlEnabled("mnuFile_Export", false); }
+
+private:
+    TesterController& controller_;
+    TesterView& view_;
+    const rListview& list_;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+Selection TesterController::categorySelection() const
+{
+    return selectedOption().value_or(Selection::All);
+}
+
+std::vector<std::pair<std::string, std::string>> TesterController::resultRows() const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const CatalogueRow& row : Catalogue::rows()) {
+        const std::string key(row.key);
+        rows.emplace_back(key, view_.resultsList().cellText(key, "RESULT"));
+    }
+    return rows;
+}
+
+void TesterController::mnuFile_Export_Click()
+{
+    view_.showExportDialog();
+}
+
+void TesterController::mnuFile_Import_Click()
+{
+    try {
+        if (Trim(importFolder_).empty() || !FileSystem::FolderExists(importFolder_))
+            importFolder_ = FileSystem::ProgramFolder();
+        const std::string path = view_.chooseImportFile(importFolder_);
+        if (path.empty())
+            throw RuntimeError::fromNumber(err::DialogCancelled);
+        if (Trim(path).empty())
+            return;
+        importFolder_ = folderOf(path);
+        WindowImport target(*this, view_, list_);
+        if (ResultFile::Read(path, target) == ReadResult::WrongFormat)
+            view_.showMessage(std::string(ResultFile::kWrongFormatMessage));
+    } catch (const RuntimeError& e) {
+        if (e.number() != err::DialogCancelled) // cancelling the dialog ends the command silently
+            view_.showMessage(ResultFile::errorMessage(e));
+    }
+}
+
+// ---- Help ---------------------------------------------------------------
+
+void TesterController::mnuHelp_BugCenter_Click()
+{
+    services_.startExternalProgram(kBugCenterAddress, "");
+}
+
+void TesterController::mnuHelp_Homepage_Click()
+{
+    services_.startExternalProgram(kHomepageAddress, "");
+}
+
+void TesterController::mnuHelp_About_Click()
+{
+    view_.showInfoDialog();
+}
+
+} // namespace velomark

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/RunDriver.h"
+#include "engine/RunHost.h"
+#include "controllers/TesterServices.h"
+#include "controllers/TesterView.h"
+#include "controllers/rListview.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velomark {
+
+// The main window's logic: loading and closing, the category selectors, the
+// run commands, the one-second load monitor, the Settings menu and the Help
+// entries. The window itself only forwards its events here.
+class TesterController final : public RunHost {
+public:
+    TesterController(TesterView& view, TesterServices& services, StartupInfo startup);
+    ~TesterController() override;
+
+    void Form_Load();
+    // Returns true when the unload is cancelled (a run is in progress).
+    bool Form_Unload();
+
+    void optClick(Selection selection);
+    void mnuTestsSelect(Selection selection);
+    void cmdStart_Click();
+    void mnuTests_Start_Click() { cmdStart_Click(); }
+    void cmdStop_Click();
+    void mnuTests_Stop_Click();
+    void tmrTimer_Timer();
+    void mnuSettings_CPUUsage_Click();
+    void mnuSettings_MemoryUsage_Click();
+    // A priority entry of either group, by its menu name.
+    void priorityClick(const std::string& entryName);
+    void mnuFile_Export_Click();
+    void mnuFile_Import_Click();
+    void mnuHelp_BugCenter_Click();
+    void mnuHelp_Homepage_Click();
+    void mnuHelp_About_Click();
+
+    // Quick runs for tests: every call lasts this long instead of a minute.
+    void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
+    const DateTime& TotalTestTime() const { return totalTestTime_; }
+    const DateTime& CurrentTestTime() const { return currentTestTime_; }
+
+    // What the export writes: the selected category and every row's result.
+    Selection categorySelection() const;
+    std::vector<std::pair<std::string, std::string>> resultRows() const;
+
+    // The load colour scale; nullopt above 100, where the colour stays.
+    static std::optional<std::uint32_t> loadColor(std::int32_t level);
+    // "Velomark  (Version 0.03.0108)".
+    static std::string caption();
+
+    // RunHost
+    std::optional<Selection> selectedOption() const override;
+    void selectCategory(Selection selection) override;
+    void lockWindow() override;
+    void unlockWindow(bool exportEnabled) override;
+    void setStatus(const std::string& text) override;
+    void selectRow(const std::string& key) override;
+    void writeResult(const std::string& key, const std::string& text) override;
+    ProgressGauge& currentGauge() override;
+    ProgressGauge& overallGauge() override;
+    void setTotalTestTime(const DateTime& value) override { totalTestTime_ = value; }
+    void setCurrentTestTime(const DateTime& value) override { currentTestTime_ = value; }
+
+private:
+    void setTexts();
+    void setRunControlsEnabled(bool enabled);
+    void showLoad(GaugeControl& gauge, std::int32_t level);
+    PriorityControl& priorityControl();
+    MemoryInfo& memoryInfo();
+    CpuLoadQuery& cpuLoadQuery();
+    CpuLoadCounter& cpuLoadCounter();
+    void updateTimerEnabled();
+
+    TesterView& view_;
+    TesterServices& services_;
+    StartupInfo startup_;
+    rListview list_;
+    DateTime totalTestTime_;
+    DateTime currentTestTime_;
+    DateTime callDuration_ = DateTime::timeSerial(0, 1, 0);
+    std::unique_ptr<PriorityControl> priority_;
+    std::unique_ptr<SystemSettingSwitch> settingSwitch_;
+    std::unique_ptr<RunDriver> driver_;
+    std::unique_ptr<OsInfo> osInfo_;
+    std::unique_ptr<MemoryInfo> memoryInfo_;
+    std::unique_ptr<CpuLoadQuery> cpuLoadQuery_;
+    std::unique_ptr<CpuLoadCounter> cpuLoadCounter_;
+    std::string importFolder_; // the open dialog's starting folder, kept while the program runs
+};
+
+} // namespace velomark

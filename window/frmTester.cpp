@@ -1,0 +1,407 @@
+#include "window/frmTester.h"
+
+#include "window/DialogSeams.h"
+#include "window/frmExport.h"
+#include "window/frmInfo.h"
+#include "vocabulary/StringTable.h"
+#include "runtime/RuntimeError.h"
+#include "usrctlFillgauge.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velomark {
+
+namespace {
+
+// The gauges' stored properties, as the window was laid out.
+QVariantMap gaugeBag(int maxValue, quint32 progressColor, const QString& textBefore = {})
+{
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return {
+        {"MaxValue", maxValue},
+        {"ProgressColor", progressColor},
+        {"TextBeforeProgress", textBefore},
+        {"ShowStatus", true},
+        {"Horizontal", true},
+        {"Backwards", false},
+        {"Font", font},
+    };
+}
+
+constexpr quint32 kDarkBlue = 0x00800000u;
+constexpr quint32 kGreen = 0x0000FF00u;
+
+QGroupBox* frame(const char* name, const QString& caption = {})
+{
+    auto* box = new QGroupBox(caption);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams* dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , services_(services)
+    , startup_(startup)
+    , ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogSeams>())
+    , dialogs_(dialogs ? dialogs : ownDialogs_.get())
+{
+    setObjectName("frmTester");
+    buildMenus();
+    buildControls();
+    controller_ = std::make_unique<TesterController>(*this, services, startup);
+    connect(timer_, &QTimer::timeout, this, [this] { controller_->tmrTimer_Timer(); });
+    controller_->Form_Load();
+    timer_->start();
+}
+
+frmTester::~frmTester()
+{
+    delete infoDialog_;
+    delete exportDialog_;
+}
+
+QAction* frmTester::addAction(QMenu* menu, const char* name, bool checkable)
+{
+    auto* act = menu->addAction(QString());
+    act->setObjectName(name);
+    act->setCheckable(checkable);
+    return act;
+}
+
+void frmTester::buildMenus()
+{
+    auto* file = menuBar()->addMenu(QString());
+    file->setObjectName("mnuFile");
+    file->menuAction()->setObjectName("mnuFile");
+    connect(addAction(file, "mnuFile_Import"), &QAction::triggered, this, [this] { controller_->mnuFile_Import_Click(); });
+    auto* exportEntry = addAction(file, "mnuFile_Export");
+    exportEntry->setEnabled(false);
+    connect(exportEntry, &QAction::triggered, this, [this] { controller_->mnuFile_Export_Click(); });
+    file->addSeparator();
+    connect(addAction(file, "mnuFile_Close"), &QAction::triggered, this, &QWidget::close);
+
+    auto* tests = menuBar()->addMenu(QString());
+    tests->setObjectName("mnuTests");
+    tests->menuAction()->setObjectName("mnuTests");
+    connect(addAction(tests, "mnuTests_Start"), &QAction::triggered, this, [this] { controller_->mnuTests_Start_Click(); });
+    auto* stop = addAction(tests, "mnuTests_Stop");
+    stop->setEnabled(false);
+    connect(stop, &QAction::triggered, this, [this] { controller_->mnuTests_Stop_Click(); });
+    tests->addSeparator();
+    for (const SelectorInfo& s : Catalogue::selectors()) {
+        auto* entry = addAction(tests, std::string(s.menuName).c_str(), true);
+        entry->setChecked(s.selection == Selection::All);
+        const Selection selection = s.selection;
+        connect(entry, &QAction::triggered, this, [this, selection] { controller_->mnuTestsSelect(selection); });
+    }
+
+    auto* settings = menuBar()->addMenu(QString());
+    settings->setObjectName("mnuSettings");
+    settings->menuAction()->setObjectName("mnuSettings");
+    // Qt toggles a checkable entry before it reports the click; the logic
+    // decides the check mark, so the toggle is undone first.
+    auto* cpu = addAction(settings, "mnuSettings_CPUUsage", true);
+    cpu->setChecked(true);
+    connect(cpu, &QAction::triggered, this, [this, cpu] {
+        cpu->setChecked(!cpu->isChecked());
+        controller_->mnuSettings_CPUUsage_Click();
+    });
+    auto* memory = addAction(settings, "mnuSettings_MemoryUsage", true);
+    memory->setChecked(true);
+    connect(memory, &QAction::triggered, this, [this, memory] {
+        memory->setChecked(!memory->isChecked());
+        controller_->mnuSettings_MemoryUsage_Click();
+    });
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        {"mnuSettings_PriorityClass",
+         {"mnuSettings_PriorityClass_RealTime", "mnuSettings_PriorityClass_High", "mnuSettings_PriorityClass_AboveNormal",
+          "mnuSettings_PriorityClass_Normal", "mnuSettings_PriorityClass_BelowNormal", "mnuSettings_PriorityClass_Idle"}},
+        {"mnuSettings_PriorityThread",
+         {"mnuSettings_PriorityThread_Highest", "mnuSettings_PriorityThread_AboveNormal",
+          "mnuSettings_PriorityThread_Normal", "mnuSettings_PriorityThread_BelowNormal",
+          "mnuSettings_PriorityThread_TimeCritical", "mnuSettings_PriorityThread_Idle",
+          "mnuSettings_PriorityThread_Lowest"}},
+    };
+    for (const auto& [groupName, entries] : groups) {
+        auto* sub = settings->addMenu(QString());
+        sub->setObjectName(groupName);
+        sub->menuAction()->setObjectName(groupName);
+        for (const char* entryName : entries) {
+            // Check marks move only when the system accepts the change, so
+            // the entries are not an exclusive group of their own.
+            auto* entry = addAction(sub, entryName, true);
+            entry->setChecked(std::string(entryName).ends_with("_Normal"));
+            const std::string n = entryName;
+            connect(entry, &QAction::triggered, this, [this, entry, n] {
+                entry->setChecked(!entry->isChecked());
+                controller_->priorityClick(n);
+            });
+        }
+    }
+
+    auto* help = menuBar()->addMenu(QString());
+    help->setObjectName("mnuHelp");
+    help->menuAction()->setObjectName("mnuHelp");
+    connect(addAction(help, "mnuHelp_BugCenter"), &QAction::triggered, this, [this] { controller_->mnuHelp_BugCenter_Click(); });
+    connect(addAction(help, "mnuHelp_Homepage"), &QAction::triggered, this, [this] { controller_->mnuHelp_Homepage_Click(); });
+    connect(addAction(help, "mnuHelp_About"), &QAction::triggered, this, [this] { controller_->mnuHelp_About_Click(); });
+}
+
+usrctlFillgauge* frmTester::addGauge(const char* name, const QVariantMap& bag)
+{
+    auto* g = new usrctlFillgauge;
+    g->setObjectName(name);
+    g->ReadProperties(bag);
+    g->setMinimumHeight(20);
+    gauges_[name] = std::make_unique<FillgaugeControl>(*g);
+    return g;
+}
+
+void frmTester::buildControls()
+{
+    auto* central = new QWidget;
+    auto* columns = new QHBoxLayout(central);
+
+    list_ = new ReportListView;
+    list_->setObjectName("lvwTests");
+    list_->setColumnWidth(0, 300);
+    list_->setColumnWidth(1, 80);
+    columns->addWidget(list_, 1);
+
+    auto* side = new QVBoxLayout;
+    auto* tests = frame("frameTests");
+    auto* testsLayout = new QVBoxLayout(tests);
+    for (const SelectorInfo& s : Catalogue::selectors()) {
+        auto* option = new QRadioButton;
+        option->setObjectName(QString::fromUtf8(s.optionName.data(), static_cast<qsizetype>(s.optionName.size())));
+        option->setChecked(s.selection == Selection::All);
+        const Selection selection = s.selection;
+        connect(option, &QRadioButton::clicked, this, [this, selection] { controller_->optClick(selection); });
+        testsLayout->addWidget(option);
+    }
+    side->addWidget(tests);
+
+    auto* runRow = new QHBoxLayout;
+    auto* run = frame("frameRun");
+    auto* start = new QPushButton;
+    start->setObjectName("cmdStart");
+    connect(start, &QPushButton::clicked, this, [this] { controller_->cmdStart_Click(); });
+    (new QVBoxLayout(run))->addWidget(start);
+    auto* stopFrame = frame("frameStop");
+    auto* stop = new QPushButton;
+    stop->setObjectName("cmdStop");
+    stop->setEnabled(false);
+    connect(stop, &QPushButton::clicked, this, [this] { controller_->cmdStop_Click(); });
+    (new QVBoxLayout(stopFrame))->addWidget(stop);
+    runRow->addWidget(run);
+    runRow->addWidget(stopFrame);
+    side->addLayout(runRow);
+
+    auto* current = frame("frameCurrent");
+    (new QVBoxLayout(current))->addWidget(addGauge("pbCurrent", gaugeBag(60, kDarkBlue)));
+    side->addWidget(current);
+    auto* all = frame("frameAllTests");
+    (new QVBoxLayout(all))->addWidget(addGauge("pbAllTests", gaugeBag(31, kDarkBlue)));
+    side->addWidget(all);
+
+    auto* cpuRow = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        const std::string frameName = "frameCPU(" + std::to_string(i) + ")";
+        const std::string gaugeName = "pbCPU(" + std::to_string(i) + ")";
+        auto* cpu = frame(frameName.c_str(), QStringLiteral("CPU %1").arg(i + 1));
+        (new QVBoxLayout(cpu))->addWidget(addGauge(gaugeName.c_str(), gaugeBag(100, kGreen)));
+        cpuRow->addWidget(cpu);
+    }
+    side->addLayout(cpuRow);
+    auto* memory = frame("frameMemory", QStringLiteral(" RAM "));
+    (new QVBoxLayout(memory))->addWidget(addGauge("pbMemory", gaugeBag(100, kGreen)));
+    side->addWidget(memory);
+    side->addStretch(1);
+    columns->addLayout(side);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar;
+    status->setObjectName("stbStatus");
+    for (const char* key : {"TIMECURRENT", "TIMEALL", "STATUS"}) {
+        auto* panel = new QLabel;
+        panel->setObjectName(key);
+        status->addWidget(panel, 1);
+        panels_[key] = panel;
+    }
+    setStatusBar(status);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName("tmrTimer");
+    timer_->setInterval(1000);
+    resize(900, 600);
+}
+
+QObject* frmTester::control(const std::string& name) const
+{
+    const QString objectName = QString::fromStdString(name);
+    if (auto* act = findChild<QAction*>(objectName))
+        return act;
+    if (auto* widget = findChild<QWidget*>(objectName))
+        return widget;
+    throw RuntimeError(err::InvalidProcedureCall, "frmTester", "No control named " + name);
+}
+
+QAction* frmTester::action(const std::string& name) const
+{
+    return findChild<QAction*>(QString::fromStdString(name));
+}
+
+void frmTester::setCaption(const std::string& text)
+{
+    setWindowTitle(QString::fromStdString(text));
+}
+
+void frmTester::setControlText(const std::string& name, const std::string& text)
+{
+    const QString caption = QString::fromStdString(text);
+    QObject* object = control(name);
+    if (auto* act = qobject_cast<QAction*>(object))
+        act->setText(caption);
+    else if (auto* box = qobject_cast<QGroupBox*>(object))
+        box->setTitle(caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(object))
+        button->setText(caption);
+}
+
+void frmTester::setColumnHeader(int index, const std::string& text)
+{
+    list_->headerItem()->setText(index, QString::fromStdString(text));
+}
+
+void frmTester::setControlEnabled(const std::string& name, bool enabled)
+{
+    QObject* object = control(name);
+    if (auto* act = qobject_cast<QAction*>(object))
+        act->setEnabled(enabled);
+    else if (auto* widget = qobject_cast<QWidget*>(object))
+        widget->setEnabled(enabled);
+}
+
+bool frmTester::controlEnabled(const std::string& name) const
+{
+    QObject* object = control(name);
+    if (auto* act = qobject_cast<QAction*>(object))
+        return act->isEnabled();
+    return qobject_cast<QWidget*>(object)->isEnabled();
+}
+
+void frmTester::setControlChecked(const std::string& name, bool checked)
+{
+    QObject* object = control(name);
+    const QSignalBlocker blocker(object);
+    if (auto* act = qobject_cast<QAction*>(object))
+        act->setChecked(checked);
+    else if (auto* button = qobject_cast<QAbstractButton*>(object))
+        button->setChecked(checked);
+}
+
+bool frmTester::controlChecked(const std::string& name) const
+{
+    QObject* object = control(name);
+    if (auto* act = qobject_cast<QAction*>(object))
+        return act->isChecked();
+    if (auto* button = qobject_cast<QAbstractButton*>(object))
+        return button->isChecked();
+    return false;
+}
+
+void frmTester::setControlVisible(const std::string& name, bool visible)
+{
+    QObject* object = control(name);
+    if (auto* act = qobject_cast<QAction*>(object))
+        act->setVisible(visible);
+    else if (auto* widget = qobject_cast<QWidget*>(object))
+        widget->setVisible(visible);
+}
+
+void frmTester::setPanelText(const std::string& key, const std::string& text)
+{
+    panels_.at(key)->setText(QString::fromStdString(text));
+}
+
+QString frmTester::panelText(const std::string& key) const
+{
+    return panels_.at(key)->text();
+}
+
+void frmTester::setTimerEnabled(bool enabled)
+{
+    if (enabled)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+GaugeControl& frmTester::gauge(const std::string& name)
+{
+    return *gauges_.at(name);
+}
+
+void frmTester::showInfoDialog()
+{
+    auto* dialog = new frmInfo(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    infoDialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { infoDialog_ = nullptr; });
+    dialog->show();
+}
+
+void frmTester::showExportDialog()
+{
+    frmExport::Source source{
+        services_.systemInfo(),
+        startup_.processorCount,
+        [this] { return controller_->categorySelection(); },
+        [this] { return controller_->resultRows(); },
+    };
+    auto* dialog = new frmExport(this, source, *dialogs_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    exportDialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { exportDialog_ = nullptr; });
+    dialog->show();
+}
+
+std::string frmTester::chooseImportFile(const std::string& folder)
+{
+    return dialogs_
+        ->openFileName(this, QString::fromStdString(StringTable::text(700)), QString::fromStdString(folder),
+                       QStringLiteral("Result File (*.ptr)"), QStringLiteral("ptr"))
+        .toStdString();
+}
+
+void frmTester::showMessage(const std::string& text)
+{
+    dialogs_->message(this, windowTitle(), QString::fromStdString(text), QMessageBox::Warning);
+}
+
+void frmTester::closeEvent(QCloseEvent* event)
+{
+    if (controller_->Form_Unload()) {
+        event->ignore();
+        return;
+    }
+    timer_->stop();
+    event->accept();
+}
+
+} // namespace velomark

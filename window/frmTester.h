@@ -1,0 +1,83 @@
+#pragma once
+
+#include "window/FillgaugeControl.h"
+#include "window/ReportListView.h"
+#include "controllers/TesterController.h"
+#include "controllers/TesterView.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QTimer;
+
+namespace velomark {
+
+class DialogSeams;
+class usrctlFillgauge;
+
+// The main window. Its widgets carry their classic names as object names;
+// every event goes to the window's logic in TesterController.
+class frmTester final : public QMainWindow, public TesterView {
+    Q_OBJECT
+public:
+    // dialogs: the file dialogs and message boxes (the real ones when null).
+    frmTester(TesterServices& services, StartupInfo startup, DialogSeams* dialogs = nullptr, QWidget* parent = nullptr);
+    ~frmTester() override;
+
+    TesterController& controller() { return *controller_; }
+    ReportListView& lvwTests() { return *list_; }
+    QTimer& tmrTimer() { return *timer_; }
+    QString panelText(const std::string& key) const;
+    QAction* action(const std::string& name) const;
+
+    // TesterView
+    void setCaption(const std::string& text) override;
+    void setControlText(const std::string& name, const std::string& text) override;
+    void setColumnHeader(int index, const std::string& text) override;
+    void setControlEnabled(const std::string& name, bool enabled) override;
+    bool controlEnabled(const std::string& name) const override;
+    void setControlChecked(const std::string& name, bool checked) override;
+    bool controlChecked(const std::string& name) const override;
+    void setControlVisible(const std::string& name, bool visible) override;
+    void setPanelText(const std::string& key, const std::string& text) override;
+    void setTimerEnabled(bool enabled) override;
+    ListView& resultsList() override { return *list_; }
+    GaugeControl& gauge(const std::string& name) override;
+    void showInfoDialog() override;
+    void showExportDialog() override;
+    std::string chooseImportFile(const std::string& folder) override;
+    void showMessage(const std::string& text) override;
+
+    // The info and export dialogs, while they are open.
+    QWidget* infoDialog() const { return infoDialog_; }
+    QWidget* exportDialog() const { return exportDialog_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    QObject* control(const std::string& name) const;
+    QAction* addAction(QMenu* menu, const char* name, bool checkable = false);
+    usrctlFillgauge* addGauge(const char* name, const QVariantMap& bag);
+
+    TesterServices& services_;
+    StartupInfo startup_;
+    std::unique_ptr<DialogSeams> ownDialogs_;
+    DialogSeams* dialogs_;
+    std::unique_ptr<TesterController> controller_;
+    ReportListView* list_ = nullptr;
+    QTimer* timer_ = nullptr;
+    std::map<std::string, QLabel*> panels_;
+    std::map<std::string, std::unique_ptr<FillgaugeControl>> gauges_;
+    QWidget* infoDialog_ = nullptr;
+    QWidget* exportDialog_ = nullptr;
+};
+
+} // namespace velomark
