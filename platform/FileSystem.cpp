@@ -10,6 +10,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velomark {
@@ -31,7 +32,7 @@ namespace {
 }
 
 // A new, empty file in folder under a name no one else uses; returns its descriptor.
-int createTemporary(const std::filesystem::path& folder, std::string& tempPath)
+int createTemporary(const std::filesystem::path& folder, mode_t mode, std::string& tempPath)
 {
     std::random_device device;
     std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
@@ -40,7 +41,7 @@ int createTemporary(const std::filesystem::path& folder, std::string& tempPath)
         char name[40];
         std::snprintf(name, sizeof name, ".vmk%016llx.tmp", static_cast<unsigned long long>(generator()));
         tempPath = (folder / name).string();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
@@ -109,8 +110,20 @@ void FileSystem::ReplaceFile(const std::string& path, const std::string& bytes)
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty())
         folder = ".";
+    // The new file keeps the mode of the one it replaces, so that a file its
+    // owner made private stays private; a new one gets the usual mode (0666
+    // less the umask). It is created no wider than the old one, so no one can
+    // open it meanwhile who could not read the old file. Only the permission
+    // bits carry over: set-id bits belong to the old contents.
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
     std::string tempPath;
-    const int fd = createTemporary(folder, tempPath);
+    const int fd = createTemporary(folder, mode, tempPath);
+    // Creating left out what the umask holds; a failure here leaves the file
+    // narrower, never wider.
+    if (replacing)
+        ::fchmod(fd, mode);
     int error = writeAll(fd, bytes);
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;

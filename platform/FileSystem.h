@@ -19,8 +19,10 @@ public:
     static std::string ReadAllText(const std::string& path);
     // Stores bytes at path: they go to a new file in the same folder, which
     // then replaces whatever was there (a read-only file too), so a failed
-    // write never costs the old file and leaves no new one behind. Errors: 76
-    // for a missing folder, 61 for a full disk, 75 for anything else refused.
+    // write never costs the old file and leaves no new one behind. The file
+    // keeps the old one's permissions; a new one gets 0666 less the umask.
+    // Errors: 76 for a missing folder, 61 for a full disk, 75 for anything
+    // else refused.
     static void ReplaceFile(const std::string& path, const std::string& bytes);
     // The folder the running program was started from (its own executable's folder).
     static std::string ProgramFolder();

@@ -37,6 +37,20 @@ std::string megahertz(std::string_view text)
     return std::to_string(std::llround(mhz));
 }
 
+// The maximum rate sys/ gives for a processor number (in kHz there), in
+// whole MHz, rounded; empty when there is none or it makes no sense.
+std::string nominalMegahertz(const std::string& number, const std::string& root)
+{
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    const auto text = ProcFile::read(
+        ProcFile::join(root, "sys/devices/system/cpu/cpu" + number + "/cpufreq/cpuinfo_max_freq"));
+    const auto khz = text ? ProcFile::leadingNumber(*text) : std::nullopt;
+    if (!khz || *khz == 0 || *khz > 1'000'000'000'000ULL)
+        return {};
+    return std::to_string((*khz + 500) / 1000);
+}
+
 std::string implementerName(std::string_view code)
 {
     static const std::map<unsigned long, const char*> names = {
@@ -73,16 +87,11 @@ LinuxCpuInfo::Processor describe(const Fields& fields, const Fields& shared, con
             p.identifier += " Revision " + revision;
     }
 
-    p.speed = megahertz(value(fields, {"cpu MHz", "clock"}));
-    if (p.speed.empty()) {
-        const std::string number = value(fields, {"processor"});
-        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
-            const auto text = ProcFile::read(
-                ProcFile::join(root, "sys/devices/system/cpu/cpu" + number + "/cpufreq/cpuinfo_max_freq"));
-            if (const auto khz = text ? ProcFile::leadingNumber(*text) : std::nullopt)
-                p.speed = std::to_string((*khz + 500) / 1000);
-        }
-    }
+    // The nominal rate first: "cpu MHz" is the current one, which changes
+    // from moment to moment on a machine that scales its frequency.
+    p.speed = nominalMegahertz(value(fields, {"processor"}), root);
+    if (p.speed.empty())
+        p.speed = megahertz(value(fields, {"cpu MHz", "clock"}));
 
     p.vendor = value(fields, {"vendor_id", "vendor"});
     if (p.vendor.empty()) {

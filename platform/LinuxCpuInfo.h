@@ -14,8 +14,9 @@ namespace velomark {
 //
 // Name: "model name" (or what other architectures call it); identifier:
 // "Family <f> Model <m> Stepping <s>" on x86, "Family <architecture> Part
-// <part> Revision <r>" on ARM; speed: "cpu MHz" rounded to whole MHz, else
-// the maximum of sys/devices/system/cpu/cpu<n>/cpufreq, else 0; vendor:
+// <part> Revision <r>" on ARM; speed: the nominal rate, the maximum of
+// sys/devices/system/cpu/cpu<n>/cpufreq, else "cpu MHz" (the current rate),
+// rounded to whole MHz, else 0; vendor:
 // "vendor_id", or the ARM implementer's name. What a file does not say
 // becomes "Unknown".
 class LinuxCpuInfo final : public CpuInfo {
@@ -34,8 +35,8 @@ public:
         std::string speed;
         std::string vendor;
     };
-    // Every processor of a cpuinfo text, in order. A processor whose block
-    // gives no speed has it looked up in sys/ below root.
+    // Every processor of a cpuinfo text, in order, with the speeds sys/ below
+    // root gives.
     static std::vector<Processor> parse(std::string_view cpuinfo, const std::string& root);
 
     // The text as it may stand in a processor list: ";" becomes ",", control

@@ -595,6 +595,49 @@ private slots:
         QCOMPARE(*target.result("MATHPI"), std::string("3"));
     }
 
+    // Writing over a file keeps who may read it; a new file gets what the
+    // umask allows.
+    void keepsPermissions_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no old file
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600 << 022 << 0600;
+        QTest::newRow("group may read") << 0640 << 077 << 0640;
+        QTest::newRow("wider than the umask") << 0666 << 022 << 0666;
+        QTest::newRow("read-only") << 0444 << 022 << 0444;
+        QTest::newRow("set-id bits stay behind") << 06755 << 022 << 0755;
+        QTest::newRow("new, usual umask") << -1 << 022 << 0644;
+        QTest::newRow("new, private umask") << -1 << 077 << 0600;
+    }
+    void keepsPermissions()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("results.ptr");
+        const QByteArray local = path.toLocal8Bit();
+        if (oldMode >= 0) {
+            writeBytes(path, "old contents");
+            QVERIFY(::chmod(local.constData(), static_cast<mode_t>(oldMode)) == 0);
+        }
+        const std::string text = anonymousHead() + row("MATHPI", "3") + kEnd;
+        const mode_t saved = ::umask(static_cast<mode_t>(umask));
+        try {
+            ResultFile::Write(path.toStdString(), text);
+        } catch (...) {
+            ::umask(saved);
+            throw;
+        }
+        ::umask(saved);
+        struct stat info {};
+        QVERIFY(::stat(local.constData(), &info) == 0);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
+        QCOMPARE(readBytes(path), ResultFile::Encipher(text));
+        QCOMPARE(entriesOf(dir), QStringList{"results.ptr"});
+    }
+
     void refusedPaths()
     {
         QTemporaryDir dir;

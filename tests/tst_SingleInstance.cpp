@@ -10,10 +10,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 using namespace velomark;
 using Result = SingleInstance::Result;
@@ -51,27 +53,44 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
-    void cleanup() { QFile::remove(dir_.filePath("velomark.lock")); }
+    void cleanup()
+    {
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            std::filesystem::remove_all(dir_.filePath(name).toStdString());
+    }
 
     void lockPathRule_data()
     {
         QTest::addColumn<QString>("runtimeDirectory");
         QTest::addColumn<bool>("set");
+        QTest::addColumn<bool>("ownedByUser");
         QTest::addColumn<QString>("path");
-        const QString runtime = QDir::tempPath();
-        QTest::newRow("runtime folder") << runtime << true << runtime + "/velomark.lock";
-        QTest::newRow("unset") << QString() << false << "/tmp/velomark-1000.lock";
-        QTest::newRow("empty") << "" << true << "/tmp/velomark-1000.lock";
-        QTest::newRow("relative") << "run/user" << true << "/tmp/velomark-1000.lock";
-        QTest::newRow("missing folder") << "/nonexistent/run" << true << "/tmp/velomark-1000.lock";
+        const QString runtime = dir_.filePath("runtime");
+        const QString fallback = "/tmp/velomark-%1/velomark.lock";
+        QTest::newRow("runtime folder") << runtime << true << true << runtime + "/velomark.lock";
+        QTest::newRow("unset") << QString() << false << true << fallback;
+        QTest::newRow("empty") << "" << true << true << fallback;
+        QTest::newRow("relative") << "run/user" << true << true << fallback;
+        QTest::newRow("missing folder") << "/nonexistent/run" << true << true << fallback;
+        QTest::newRow("another user's") << runtime << true << false << fallback;
+        QTest::newRow("others may write") << dir_.filePath("shared") << true << true << fallback;
+        QTest::newRow("a link to a folder") << dir_.filePath("link") << true << true << fallback;
     }
     void lockPathRule()
     {
         QFETCH(QString, runtimeDirectory);
         QFETCH(bool, set);
+        QFETCH(bool, ownedByUser);
         QFETCH(QString, path);
+        QVERIFY(QDir(dir_.path()).mkdir("runtime"));
+        QVERIFY(QDir(dir_.path()).mkdir("shared"));
+        QVERIFY(::chmod(dir_.filePath("shared").toLocal8Bit().constData(), 01777) == 0);
+        std::filesystem::create_directory_symlink(dir_.filePath("runtime").toStdString(),
+                                                  dir_.filePath("link").toStdString());
+        const auto user = static_cast<unsigned long>(geteuid()) + (ownedByUser ? 0 : 1);
         const QByteArray bytes = runtimeDirectory.toUtf8();
-        QCOMPARE(QString::fromStdString(SingleInstance::lockPathFor(set ? bytes.constData() : nullptr, 1000)), path);
+        QCOMPARE(QString::fromStdString(SingleInstance::lockPathFor(set ? bytes.constData() : nullptr, user)),
+                 path.contains("%1") ? path.arg(user) : path);
     }
 
     void secondHolderInThisProcessIsRefused()
@@ -147,7 +166,7 @@ private slots:
     void unusableLockFile_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("folder missing") << "missing";
+        QTest::newRow("folder above missing") << "missing";
         QTest::newRow("planted link") << "link";
         QTest::newRow("a folder in its place") << "folder";
     }
@@ -158,7 +177,7 @@ private slots:
         std::filesystem::remove_all(path);
         const std::string target = dir_.filePath("target").toStdString();
         if (kind == "missing")
-            path = dir_.filePath("nonexistent/velomark.lock").toStdString();
+            path = dir_.filePath("nonexistent/deeper/velomark.lock").toStdString();
         else if (kind == "link") {
             QFile(QString::fromStdString(target)).open(QIODevice::WriteOnly);
             std::filesystem::create_symlink(target, path);
@@ -168,7 +187,113 @@ private slots:
         SingleInstance lock(path);
         QCOMPARE(lock.acquire(), Result::Unavailable);
         QVERIFY(!lock.held());
+        // The problem names the file, or the folder where that is at fault.
+        const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+        QVERIFY2(QString::fromStdString(lock.problem()).startsWith("cannot ") &&
+                     QString::fromStdString(lock.problem()).contains(folder),
+                 lock.problem().c_str());
         std::filesystem::remove_all(path);
+    }
+
+    // The program starts unless another instance runs; starting without the
+    // check is said, never silent.
+    void startUpRule_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("alone") << "free" << true << "";
+        QTest::newRow("another instance runs") << "held" << false << "";
+        QTest::newRow("folder others may write")
+            << "shared" << true
+            << "velomark: cannot tell whether velomark is already running (others may write to %1); starting anyway\n";
+    }
+    void startUpRule()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, starts);
+        QFETCH(QString, notice);
+        const QString folder = dir_.filePath("velomark-user");
+        const std::string path = (folder + "/velomark.lock").toStdString();
+        SingleInstance other(path);
+        if (state == "held")
+            QCOMPARE(other.acquire(), Result::Acquired);
+        if (state == "shared") {
+            QVERIFY(QDir(dir_.path()).mkdir("velomark-user"));
+            QVERIFY(::chmod(folder.toLocal8Bit().constData(), 01777) == 0);
+        }
+        SingleInstance instance(path);
+        std::ostringstream notices;
+        QCOMPARE(instance.mayStart(notices), starts);
+        QCOMPARE(QString::fromStdString(notices.str()), notice.contains("%1") ? notice.arg(folder) : notice);
+        QCOMPARE(instance.held(), state == "free");
+    }
+
+    // Without a runtime folder the lock lies in a folder of the user's own,
+    // made when missing, that no one else may write.
+    void missingFolderIsMadeForTheUserAlone()
+    {
+        const QString folder = dir_.filePath("velomark-user");
+        const std::string path = (folder + "/velomark.lock").toStdString();
+        const mode_t saved = ::umask(002);
+        SingleInstance lock(path);
+        const Result result = lock.acquire();
+        ::umask(saved);
+        QCOMPARE(result, Result::Acquired);
+        QVERIFY(lock.problem().empty());
+        struct stat info {};
+        QVERIFY(::lstat(folder.toLocal8Bit().constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QCOMPARE(info.st_uid, geteuid());
+        QCOMPARE(acquireInOtherProcess(path), static_cast<int>(Result::AlreadyRunning));
+    }
+
+    // A folder someone else controls could hold a planted lock file; such a
+    // folder is refused, and the refusal says which folder and why, so that
+    // the program can tell the user it starts unchecked.
+    void folderOthersControlIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("link to the user's folder") << "link" << "%1 is a link, not a folder";
+        QTest::newRow("others may write") << "shared" << "others may write to %1";
+        QTest::newRow("group may write") << "group" << "others may write to %1";
+        QTest::newRow("a file in its place") << "file" << "%1 is not a folder";
+        QTest::newRow("another user's folder") << "foreign" << "%1 belongs to another user";
+    }
+    void folderOthersControlIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        const QString folder = dir_.filePath("velomark-user");
+        const QString own = dir_.filePath("own");
+        QVERIFY(QDir(dir_.path()).mkdir("own"));
+        if (kind == "link") {
+            std::filesystem::create_directory_symlink(own.toStdString(), folder.toStdString());
+        } else if (kind == "file") {
+            QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir(dir_.path()).mkdir("velomark-user"));
+            const QByteArray local = folder.toLocal8Bit();
+            if (kind == "shared")
+                QVERIFY(::chmod(local.constData(), 01777) == 0);
+            else if (kind == "group")
+                QVERIFY(::chmod(local.constData(), 0770) == 0);
+            else if (geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            else
+                QVERIFY(::chown(local.constData(), 65534, 65534) == 0);
+        }
+        const std::string path = (folder + "/velomark.lock").toStdString();
+        SingleInstance lock(path);
+        QCOMPARE(lock.acquire(), Result::Unavailable);
+        QVERIFY(!lock.held());
+        QCOMPARE(QString::fromStdString(lock.problem()), problem.arg(folder));
+        QCOMPARE(acquireInOtherProcess(path), static_cast<int>(Result::Unavailable));
+        QVERIFY(QDir(own).isEmpty());
+        if (kind != "file" && kind != "link")
+            QVERIFY(QDir(folder).isEmpty());
     }
 };
 

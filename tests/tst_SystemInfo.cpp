@@ -276,6 +276,39 @@ private slots:
         QCOMPARE(vendors, std::string("ARM;0x99;"));
     }
 
+    // The nominal rate stays put while the current one ("cpu MHz") follows
+    // the load; where sys/ gives none, or nothing usable, the current one
+    // stands in.
+    void speedIsTheNominalRate_data()
+    {
+        QTest::addColumn<QByteArray>("maxFreq0");
+        QTest::addColumn<QByteArray>("maxFreq1");
+        QTest::addColumn<QString>("speeds");
+        QTest::newRow("nominal, not current") << QByteArray("4700000\n") << QByteArray("3600000\n") << "4700;3600;";
+        QTest::newRow("per processor") << QByteArray() << QByteArray("3600000\n") << "3193;3600;";
+        QTest::newRow("rounded to whole MHz") << QByteArray("2399500") << QByteArray("1234499") << "2400;1234;";
+        QTest::newRow("no number") << QByteArray("n/a\n") << QByteArray("\n") << "3193;2200;";
+        QTest::newRow("zero") << QByteArray("0\n") << QByteArray("0") << "3193;2200;";
+        QTest::newRow("past every clock") << QByteArray("99999999999999999999999\n") << QByteArray("1000000000001")
+                                         << "3193;2200;";
+    }
+    void speedIsTheNominalRate()
+    {
+        QFETCH(QByteArray, maxFreq0);
+        QFETCH(QByteArray, maxFreq1);
+        QFETCH(QString, speeds);
+        FixtureRoot root;
+        root.write("proc/cpuinfo", kCpuInfoTwoProcessors);
+        if (!maxFreq0.isNull())
+            root.write("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", maxFreq0);
+        if (!maxFreq1.isNull())
+            root.write("sys/devices/system/cpu/cpu1/cpufreq/cpuinfo_max_freq", maxFreq1);
+        LinuxCpuInfo info(root.root());
+        std::string result;
+        info.GetCPUSpeed(2, result);
+        QCOMPARE(QString::fromStdString(result), speeds);
+    }
+
     void sharedNameBeforeTheProcessorBlocks()
     {
         FixtureRoot root;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -85,9 +86,10 @@ int main(int argc, char* argv[])
         }
     }
 
-    // A second instance ends at once and shows nothing.
+    // A second instance ends at once and shows nothing. When the lock cannot
+    // be used the program still starts, but says that it could not check.
     SingleInstance instance;
-    if (instance.acquire() == SingleInstance::Result::AlreadyRunning)
+    if (!instance.mayStart(std::cerr))
         return 0;
 
     Application app(argc, argv);
