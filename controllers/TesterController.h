@@ -46,8 +46,6 @@ public:
 
     // Quick runs for tests: every call lasts this long instead of a minute.
     void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
-    const DateTime& TotalTestTime() const { return totalTestTime_; }
-    const DateTime& CurrentTestTime() const { return currentTestTime_; }
 
     // What the export writes: the selected category and every row's result.
     Selection categorySelection() const;

@@ -80,7 +80,7 @@ void RunDriver::runTest(const CatalogueRow& row)
 
     const auto selection = host_.selectedOption();
     const bool selected = selection && (*selection == Selection::All || *selection == row.category);
-    if (selected && suites_.hasSuite(row.category)) {
+    if (selected) {
         const std::string key(row.key);
         std::int32_t first = 0;
         for (int callIndex = 0; callIndex < row.calls; ++callIndex) {

@@ -26,7 +26,6 @@ public:
 
     // One minute per call unless a shorter one is chosen (quick headless runs).
     void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
-    const DateTime& callDuration() const { return callDuration_; }
 
     // The text of a "RESULT" cell: the count, or for a two-call test the
     // first count, " / " and the second (0 until it is known).

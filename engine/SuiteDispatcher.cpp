@@ -11,6 +11,8 @@
 #include "suites/rTestsMath.h"
 #include "suites/rTestsVB.h"
 
+#include <array>
+
 namespace velomark {
 
 namespace {
@@ -37,103 +39,87 @@ SuiteDispatcher::SuiteDispatcher(std::string programFolder)
 
 SuiteDispatcher::~SuiteDispatcher() = default;
 
-bool SuiteDispatcher::hasSuite(Selection) const
-{
-    return true;
-}
-
 rTestsCompress& SuiteDispatcher::compress() { return lazily(compress_); }
 rTestsConvert& SuiteDispatcher::convert() { return lazily(convert_); }
 rTestsCrypt& SuiteDispatcher::crypt() { return lazily(crypt_); }
 rTestsMath& SuiteDispatcher::math() { return lazily(math_); }
 rTestsVB& SuiteDispatcher::vb() { return lazily(vb_); }
 
+// One entry per test key: its one or two suite calls, in call order, each
+// with exactly the inputs the benchmark defines.
+struct SuiteDispatcher::TestCalls {
+    using Call = void (*)(SuiteDispatcher& suites, ProgressGauge& gauge, const DateTime& duration, std::int32_t& result);
+    std::string_view key;
+    std::array<Call, 2> calls;
+};
+
+std::span<const SuiteDispatcher::TestCalls> SuiteDispatcher::table()
+{
+    using S = SuiteDispatcher;
+    using G = ProgressGauge;
+    using D = DateTime;
+    using R = std::int32_t;
+    static const std::array<TestCalls, Catalogue::kTestCount> kTable{{
+        {"COMPRESSHUFFMAN",
+         {[](S& s, G& g, const D& d, R& r) { s.compress().GetResultHuffmanDecode(g, s.dataFile(inputs::kHuffmanFile), d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.compress().GetResultHuffmanEncode(g, inputs::kHuffmanSentence, d, r); }}},
+        {"COMPRESSRLE",
+         {[](S& s, G& g, const D& d, R& r) { s.compress().GetResultRLEDecode(g, s.dataFile(inputs::kRLEFile), d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.compress().GetResultRLEEncode(g, inputs::kRLESentence, d, r); }}},
+        {"CONVERTASCIIBINARY",
+         {[](S& s, G& g, const D& d, R& r) { s.convert().GetResultASCIIToBINARY(g, inputs::kBinarySentence, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.convert().GetResultBinaryToASCII(g, s.binaryInput_, d, r); }}},
+        {"CONVERTASCIIEBCDIC",
+         {[](S& s, G& g, const D& d, R& r) { s.convert().GetResultASCIIToEBCDIC(g, inputs::kEBCDICSentence, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.convert().GetResultEBCDICToASCII(g, s.ebcdicInput_, d, r); }}},
+        {"CONVERTBINARYDENARY",
+         {[](S& s, G& g, const D& d, R& r) { s.convert().GetResultBinaryToDenary(g, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.convert().GetResultDenaryToBinary(g, d, r); }}},
+        {"CRYPTBASE64",
+         {[](S& s, G& g, const D& d, R& r) { s.crypt().GetResultBase64Decode(g, s.base64Input_, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.crypt().GetResultBase64Encode(g, inputs::kBase64EncodeSentence, d, r); }}},
+        {"CRYPTMD5",
+         {[](S& s, G& g, const D& d, R& r) { s.crypt().GetResultMD5Decode(g, s.dataFile(inputs::kMD5File), inputs::kCryptKey, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.crypt().GetResultMD5Encode(g, inputs::kMD5Sentence, inputs::kCryptKey, d, r); }}},
+        {"CRYPTRC4",
+         {[](S& s, G& g, const D& d, R& r) { s.crypt().GetResultRC4Decode(g, s.dataFile(inputs::kRC4File), inputs::kCryptKey, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.crypt().GetResultRC4Encode(g, inputs::kRC4Sentence, inputs::kCryptKey, d, r); }}},
+        // First on the stored cipher text, then on the plain sentence.
+        {"CRYPTXOR",
+         {[](S& s, G& g, const D& d, R& r) { s.crypt().GetResultXORDeEncode(g, rTestsCrypt::storedXORCipher(), inputs::kCryptKey, d, r); },
+          [](S& s, G& g, const D& d, R& r) { s.crypt().GetResultXORDeEncode(g, inputs::kXORSentence, inputs::kCryptKey, d, r); }}},
+        {"MATHADD", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultAdd(g, 1.0, d, r); }, nullptr}},
+        {"MATHDELETE", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultDelete(g, 1.0, d, r); }, nullptr}},
+        {"MATHDIVIDE", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultDivide(g, 4294967296.0, d, r); }, nullptr}},
+        {"MATHMULTIPLY", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultMultiply(g, 65536.0, d, r); }, nullptr}},
+        {"MATHINTEGRAL", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultCalcIntegeral(g, d, r); }, nullptr}},
+        {"MATHPI", {[](S& s, G& g, const D& d, R& r) { s.math().GetResultCalcPi(g, d, r); }, nullptr}},
+        {"VBBYTE", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultByte(g, d, r); }, nullptr}},
+        {"VBDOLOOP", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultDoLoop(g, d, r); }, nullptr}},
+        {"VBFORLOOP", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultForLoop(g, 4294967296.0, d, r); }, nullptr}},
+        {"VBIFCLAUSE", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultIFClause(g, kStatusLine, d, r); }, nullptr}},
+        {"VBSELECTCLAUSE", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultSelectClause(g, kStatusLine, d, r); }, nullptr}},
+        {"VBSTRING", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultString(g, d, r); }, nullptr}},
+        {"VBRANDOM", {[](S& s, G& g, const D& d, R& r) { s.vb().GetResultRandom(g, d, r); }, nullptr}},
+    }};
+    return kTable;
+}
+
 std::int32_t SuiteDispatcher::call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration)
 {
-    std::int32_t result = 0;
-    const std::string_view key = row.key;
-    const bool first = callIndex == 0;
-    const std::string cryptKey = inputs::kCryptKey;
-
-    if (key == "COMPRESSHUFFMAN") {
-        if (first)
-            compress().GetResultHuffmanDecode(gauge, dataFile(inputs::kHuffmanFile), duration, result);
-        else
-            compress().GetResultHuffmanEncode(gauge, inputs::kHuffmanSentence, duration, result);
-    } else if (key == "COMPRESSRLE") {
-        if (first)
-            compress().GetResultRLEDecode(gauge, dataFile(inputs::kRLEFile), duration, result);
-        else
-            compress().GetResultRLEEncode(gauge, inputs::kRLESentence, duration, result);
-    } else if (key == "CONVERTASCIIBINARY") {
-        if (first)
-            convert().GetResultASCIIToBINARY(gauge, inputs::kBinarySentence, duration, result);
-        else
-            convert().GetResultBinaryToASCII(gauge, binaryInput_, duration, result);
-    } else if (key == "CONVERTASCIIEBCDIC") {
-        if (first)
-            convert().GetResultASCIIToEBCDIC(gauge, inputs::kEBCDICSentence, duration, result);
-        else
-            convert().GetResultEBCDICToASCII(gauge, ebcdicInput_, duration, result);
-    } else if (key == "CONVERTBINARYDENARY") {
-        if (first)
-            convert().GetResultBinaryToDenary(gauge, duration, result);
-        else
-            convert().GetResultDenaryToBinary(gauge, duration, result);
-    } else if (key == "CRYPTBASE64") {
-        if (first)
-            crypt().GetResultBase64Decode(gauge, base64Input_, duration, result);
-        else
-            crypt().GetResultBase64Encode(gauge, inputs::kBase64EncodeSentence, duration, result);
-    } else if (key == "CRYPTMD5") {
-        if (first)
-            crypt().GetResultMD5Decode(gauge, dataFile(inputs::kMD5File), cryptKey, duration, result);
-        else
-            crypt().GetResultMD5Encode(gauge, inputs::kMD5Sentence, cryptKey, duration, result);
-    } else if (key == "CRYPTRC4") {
-        if (first)
-            crypt().GetResultRC4Decode(gauge, dataFile(inputs::kRC4File), cryptKey, duration, result);
-        else
-            crypt().GetResultRC4Encode(gauge, inputs::kRC4Sentence, cryptKey, duration, result);
-    } else if (key == "CRYPTXOR") {
-        const std::string text = first ? rTestsCrypt::storedXORCipher() : std::string(inputs::kXORSentence);
-        crypt().GetResultXORDeEncode(gauge, text, cryptKey, duration, result);
-    } else if (key == "MATHADD") {
-        const double operand = 1.0;
-        math().GetResultAdd(gauge, operand, duration, result);
-    } else if (key == "MATHDELETE") {
-        const double operand = 1.0;
-        math().GetResultDelete(gauge, operand, duration, result);
-    } else if (key == "MATHDIVIDE") {
-        const double operand = 4294967296.0;
-        math().GetResultDivide(gauge, operand, duration, result);
-    } else if (key == "MATHMULTIPLY") {
-        const double operand = 65536.0;
-        math().GetResultMultiply(gauge, operand, duration, result);
-    } else if (key == "MATHINTEGRAL") {
-        math().GetResultCalcIntegeral(gauge, duration, result);
-    } else if (key == "MATHPI") {
-        math().GetResultCalcPi(gauge, duration, result);
-    } else if (key == "VBBYTE") {
-        vb().GetResultByte(gauge, duration, result);
-    } else if (key == "VBDOLOOP") {
-        vb().GetResultDoLoop(gauge, duration, result);
-    } else if (key == "VBFORLOOP") {
-        const double limit = 4294967296.0;
-        vb().GetResultForLoop(gauge, limit, duration, result);
-    } else if (key == "VBIFCLAUSE") {
-        vb().GetResultIFClause(gauge, kStatusLine, duration, result);
-    } else if (key == "VBSELECTCLAUSE") {
-        vb().GetResultSelectClause(gauge, kStatusLine, duration, result);
-    } else if (key == "VBSTRING") {
-        vb().GetResultString(gauge, duration, result);
-    } else if (key == "VBRANDOM") {
-        vb().GetResultRandom(gauge, duration, result);
-    } else {
-        throw RuntimeError(err::InvalidProcedureCall, kRuntimeErrorSource,
-                           "No suite procedure for test key " + std::string(key));
+    for (const TestCalls& entry : table()) {
+        if (entry.key != row.key)
+            continue;
+        const TestCalls::Call procedure =
+            callIndex == 0 || callIndex == 1 ? entry.calls[static_cast<std::size_t>(callIndex)] : nullptr;
+        if (!procedure)
+            break;
+        std::int32_t result = 0;
+        procedure(*this, gauge, duration, result);
+        return result;
     }
-    return result;
+    throw RuntimeError(err::InvalidProcedureCall, kRuntimeErrorSource,
+                       "No suite procedure for call " + std::to_string(callIndex + 1) + " of test key " + std::string(row.key));
 }
 
 } // namespace velomark

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace velomark {
@@ -20,8 +21,6 @@ class rTestsVB;
 class SuiteCalls {
 public:
     virtual ~SuiteCalls() = default;
-    // Whether the suite of a category can be called.
-    virtual bool hasSuite(Selection category) const = 0;
     // Makes call callIndex (0 or 1) of the test row and returns its count.
     virtual std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) = 0;
 };
@@ -35,10 +34,12 @@ public:
     explicit SuiteDispatcher(std::string programFolder = {});
     ~SuiteDispatcher() override;
 
-    bool hasSuite(Selection category) const override;
     std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) override;
 
 private:
+    struct TestCalls;
+    static std::span<const TestCalls> table();
+
     rTestsCompress& compress();
     rTestsConvert& convert();
     rTestsCrypt& crypt();

@@ -45,7 +45,6 @@ T checked(long long value)
 
 std::int32_t CLng(double value) { return roundTo<std::int32_t>(value); }
 std::int16_t CInt(double value) { return roundTo<std::int16_t>(value); }
-std::uint8_t CByte(double value) { return roundTo<std::uint8_t>(value); }
 
 double Int(double value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }
@@ -53,6 +52,5 @@ double Fix(double value) { return std::trunc(value); }
 std::int32_t addLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) + b); }
 std::int32_t subLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) - b); }
 std::int32_t mulLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) * b); }
-std::int16_t addInteger(std::int16_t a, std::int16_t b) { return checked<std::int16_t>(static_cast<long long>(a) + b); }
 
 } // namespace velomark

@@ -8,16 +8,14 @@ namespace velomark {
 // a value outside the target range (or not a number) raises error 6.
 std::int32_t CLng(double value);
 std::int16_t CInt(double value);
-std::uint8_t CByte(double value);
 
 // Int: the largest whole number not above the value. Fix: the whole part, toward zero.
 double Int(double value);
 double Fix(double value);
 
-// 32-bit and 16-bit signed arithmetic that raises error 6 on overflow.
+// 32-bit signed arithmetic that raises error 6 on overflow.
 std::int32_t addLong(std::int32_t a, std::int32_t b);
 std::int32_t subLong(std::int32_t a, std::int32_t b);
 std::int32_t mulLong(std::int32_t a, std::int32_t b);
-std::int16_t addInteger(std::int16_t a, std::int16_t b);
 
 } // namespace velomark

@@ -73,7 +73,6 @@ class FakeSuites final : public SuiteCalls {
 public:
     std::vector<std::string> calls;
     std::function<void(const CatalogueRow&, int)> during;
-    bool hasSuite(Selection) const override { return true; }
     std::int32_t call(const CatalogueRow& row, int index, ProgressGauge& gauge, const DateTime&) override
     {
         calls.push_back(std::string(row.procedures[static_cast<std::size_t>(index)]));
