@@ -4,6 +4,7 @@
 #include "vocabulary/StringTable.h"
 #include "window/frmTester.h"
 #include "runtime/RunState.h"
+#include "runtime/RuntimeError.h"
 #include "support/FakeClock.h"
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
@@ -345,6 +346,49 @@ private slots:
         QCOMPARE(f.gauge("pbCPU(0)").Value(), 0.0);
         QCOMPARE(f.gauge("pbCPU(1)").Value(), 0.0);
         QVERIFY(f.gauge("pbCPU(0)").Enabled());
+    }
+
+    // The gauges' faults reach the program as its own RuntimeError, which its
+    // handlers catch, with the gauge's number, source and description.
+    void gaugeFaultsArriveAsRuntimeErrors_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<double>("maxValue");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("MaxValue 0") << QByteArray("MaxValue") << 100.0 << 0.0
+                                    << int(0x800403E9u) << "Total value must be a postive, non-zero value";
+        QTest::newRow("unknown colour") << QByteArray("ProgressColor") << 100.0 << double(0x12345678u)
+                                        << 380 << "Invalid property value";
+        QTest::newRow("share beyond a float") << QByteArray("Value") << 1e-300 << 1e300 << 6 << "Overflow";
+    }
+
+    void gaugeFaultsArriveAsRuntimeErrors()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(double, maxValue);
+        QFETCH(double, value);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+
+        Fixture f;
+        GaugeControl& gauge = f.gauge("pbCurrent");
+        gauge.SetMaxValue(maxValue);
+        try {
+            if (property == "MaxValue")
+                gauge.SetMaxValue(value);
+            else if (property == "ProgressColor")
+                gauge.SetProgressColor(std::uint32_t(value));
+            else
+                gauge.SetValue(value);
+            QFAIL("nothing raised");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), number);
+            QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
+            QCOMPARE(QString::fromStdString(error.description()), description);
+        }
     }
 
     void helpMenu()

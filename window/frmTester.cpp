@@ -5,7 +5,8 @@
 #include "window/frmInfo.h"
 #include "vocabulary/StringTable.h"
 #include "runtime/RuntimeError.h"
-#include "usrctlFillgauge.h"
+
+#include <fillgauge/usrctlFillgauge.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -162,11 +163,11 @@ void frmTester::buildMenus()
     connect(addAction(help, "mnuHelp_About"), &QAction::triggered, this, [this] { controller_->mnuHelp_About_Click(); });
 }
 
-usrctlFillgauge* frmTester::addGauge(const char* name, const QVariantMap& bag)
+fillgauge::usrctlFillgauge* frmTester::addGauge(const char* name, const QVariantMap& bag)
 {
-    auto* g = new usrctlFillgauge;
+    auto* g = new fillgauge::usrctlFillgauge;
     g->setObjectName(name);
-    g->ReadProperties(bag);
+    FillgaugeControl::translated([&] { g->ReadProperties(bag); });
     g->setMinimumHeight(20);
     gauges_[name] = std::make_unique<FillgaugeControl>(*g);
     return g;

@@ -18,7 +18,6 @@ class QTimer;
 namespace velomark {
 
 class DialogSeams;
-class usrctlFillgauge;
 
 // The main window. Its widgets carry their classic names as object names;
 // every event goes to the window's logic in TesterController.
@@ -65,7 +64,7 @@ private:
     void buildControls();
     QObject* control(const std::string& name) const;
     QAction* addAction(QMenu* menu, const char* name, bool checkable = false);
-    usrctlFillgauge* addGauge(const char* name, const QVariantMap& bag);
+    fillgauge::usrctlFillgauge* addGauge(const char* name, const QVariantMap& bag);
 
     TesterServices& services_;
     StartupInfo startup_;

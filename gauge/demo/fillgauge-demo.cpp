@@ -1,7 +1,7 @@
 // Shows the gauge's looks side by side: the four directions of growth and a
 // disabled gauge. With --screenshot FILE.png it saves the window and ends.
-#include "OleColor.h"
-#include "usrctlFillgauge.h"
+#include <fillgauge/OleColor.h>
+#include <fillgauge/usrctlFillgauge.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,8 +12,8 @@
 
 #include <cstdio>
 
-using velomark::OleColor;
-using velomark::usrctlFillgauge;
+using fillgauge::OleColor;
+using fillgauge::usrctlFillgauge;
 
 namespace {
 

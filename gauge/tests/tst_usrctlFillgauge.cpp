@@ -1,7 +1,7 @@
-#include "FillgaugeFigures.h"
-#include "OleColor.h"
-#include "usrctlFillgauge.h"
-#include "runtime/RuntimeError.h"
+#include <fillgauge/FillgaugeError.h>
+#include <fillgauge/FillgaugeFigures.h>
+#include <fillgauge/OleColor.h>
+#include <fillgauge/usrctlFillgauge.h>
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -14,10 +14,10 @@
 #include <limits>
 #include <memory>
 
-using velomark::FillgaugeFigures;
-using velomark::OleColor;
-using velomark::RuntimeError;
-using velomark::usrctlFillgauge;
+using fillgauge::FillgaugeError;
+using fillgauge::FillgaugeFigures;
+using fillgauge::OleColor;
+using fillgauge::usrctlFillgauge;
 
 namespace {
 
@@ -88,14 +88,14 @@ void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& me
 
 // Runs a call that must fail and hands back its error.
 template <typename Call>
-RuntimeError raisedBy(Call call)
+FillgaugeError raisedBy(Call call)
 {
     try {
         call();
-    } catch (const RuntimeError& error) {
+    } catch (const FillgaugeError& error) {
         return error;
     }
-    return RuntimeError(0, "", "nothing raised");
+    return FillgaugeError(0, "", "nothing raised");
 }
 
 } // namespace
@@ -133,6 +133,8 @@ private slots:
     void bagTakesColoursAsSignedIntegers();
     void badBagChangesNothing_data();
     void badBagChangesNothing();
+    void errorTextsAreTheRuntimes_data();
+    void errorTextsAreTheRuntimes();
 };
 
 void tst_usrctlFillgauge::propertiesInInterfaceOrder()
@@ -457,7 +459,7 @@ void tst_usrctlFillgauge::refusedMaxValueChangesNothing()
     const QImage before = gauge->Picture();
     QSignalSpy notices(gauge.get(), &usrctlFillgauge::PropertyChanged);
 
-    const RuntimeError error = raisedBy([&] { gauge->SetMaxValue(maxValue); });
+    const FillgaugeError error = raisedBy([&] { gauge->SetMaxValue(maxValue); });
     QCOMPARE(error.number(), number);
     QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
     QCOMPARE(QString::fromStdString(error.description()), description);
@@ -499,7 +501,7 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
     const QImage before = gauge->Picture();
     QSignalSpy notices(gauge.get(), &usrctlFillgauge::PropertyChanged);
 
-    const RuntimeError error = raisedBy([&] {
+    const FillgaugeError error = raisedBy([&] {
         if (faultyText)
             gauge->SetTextBefore(textBefore);
         else
@@ -507,7 +509,7 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
     });
     QCOMPARE(error.number(), number);
     QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
-    QCOMPARE(QString::fromStdString(error.description()), QString::fromStdString(RuntimeError::standardDescription(number)));
+    QCOMPARE(QString::fromStdString(error.description()), QString::fromStdString(FillgaugeError::standardDescription(number)));
     // The write stored its value before the painting failed; it was not
     // announced, and the picture is the one from before.
     if (faultyText)
@@ -549,7 +551,7 @@ void tst_usrctlFillgauge::invalidColourIsRefused()
 
     auto gauge = makeGauge(QSize(200, 24));
     const QVariantMap before = propertiesOf(*gauge);
-    const RuntimeError error = raisedBy([&] {
+    const FillgaugeError error = raisedBy([&] {
         if (property == "BackColor")
             gauge->SetBackColor(color);
         else
@@ -779,10 +781,36 @@ void tst_usrctlFillgauge::badBagChangesNothing()
 
     auto gauge = makeGauge(QSize(200, 24));
     const QVariantMap before = propertiesOf(*gauge);
-    const RuntimeError error = raisedBy([&] { gauge->ReadProperties(bag); });
+    const FillgaugeError error = raisedBy([&] { gauge->ReadProperties(bag); });
     QCOMPARE(error.number(), number);
     QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
     QCOMPARE(propertiesOf(*gauge), before);
+}
+
+void tst_usrctlFillgauge::errorTextsAreTheRuntimes_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("overflow") << 6 << "Overflow";
+    QTest::newRow("out of memory") << 7 << "Out of memory";
+    QTest::newRow("type mismatch") << 13 << "Type mismatch";
+    QTest::newRow("invalid property value") << 380 << "Invalid property value";
+    QTest::newRow("total value") << int(0x800403E9u) << "Total value must be a postive, non-zero value";
+    QTest::newRow("anything else") << 5 << "Application-defined or object-defined error";
+}
+
+// A host shows these texts as its own run-time errors; they stay word for word.
+void tst_usrctlFillgauge::errorTextsAreTheRuntimes()
+{
+    QFETCH(int, number);
+    QFETCH(QString, description);
+
+    const FillgaugeError error = FillgaugeError::fromNumber(number);
+    QCOMPARE(error.number(), number);
+    QCOMPARE(QString::fromStdString(error.description()), description);
+    QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("Fillgauge"));
+    QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Error %1 (Fillgauge): %2").arg(number).arg(description));
 }
 
 QTEST_MAIN(tst_usrctlFillgauge)

@@ -1,6 +1,6 @@
-#include "FillgaugeFigures.h"
+#include <fillgauge/FillgaugeFigures.h>
 
-#include "runtime/RuntimeError.h"
+#include <fillgauge/FillgaugeError.h>
 
 #include <QMetaType>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velomark {
+namespace fillgauge {
 
 namespace {
 
@@ -17,7 +17,7 @@ double parseNumber(const QString& text)
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok)
-        RuntimeError::raise(err::TypeMismatch);
+        FillgaugeError::raise(err::TypeMismatch);
     return number;
 }
 
@@ -45,7 +45,7 @@ double FillgaugeFigures::toNumber(const QVariant& value)
     case QMetaType::QByteArray:
         return parseNumber(QString::fromLatin1(value.toByteArray()));
     default:
-        RuntimeError::raise(err::TypeMismatch);
+        FillgaugeError::raise(err::TypeMismatch);
     }
 }
 
@@ -75,7 +75,7 @@ std::int16_t FillgaugeFigures::toInteger16(double value)
 {
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<std::int16_t>::min() && rounded <= std::numeric_limits<std::int16_t>::max()))
-        RuntimeError::raise(err::Overflow);
+        FillgaugeError::raise(err::Overflow);
     return std::int16_t(rounded);
 }
 
@@ -88,12 +88,12 @@ FillgaugeFigures FillgaugeFigures::compute(const QVariant& value, const QVariant
         const double share = toNumber(value) / total * 100.0;
         // Out of the 32-bit float's range (infinity and NaN included) is an overflow.
         if (!(std::fabs(share) <= FLT_MAX))
-            RuntimeError::raise(err::Overflow);
+            FillgaugeError::raise(err::Overflow);
         figures.share = float(share);
     }
     const double percent = std::floor(double(figures.share) + 0.5);
     if (!(percent >= std::numeric_limits<std::int32_t>::min() && percent <= std::numeric_limits<std::int32_t>::max()))
-        RuntimeError::raise(err::Overflow);
+        FillgaugeError::raise(err::Overflow);
     figures.percent = std::int32_t(percent);
     figures.fraction = figures.share / 100.0f;
 
@@ -126,4 +126,4 @@ QRect FillgaugeFigures::barRect(float fraction, bool horizontal, bool backwards,
     return QRect(QPoint(0, 0), QPoint(width - 1, pixelEdge(h * fraction, height) - 1));
 }
 
-} // namespace velomark
+} // namespace fillgauge

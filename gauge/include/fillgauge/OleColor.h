@@ -1,12 +1,12 @@
 #pragma once
 
-#include "fillgauge_export.h"
+#include <fillgauge/fillgauge_export.h>
 
 #include <QColor>
 #include <QPalette>
 #include <QtGlobal>
 
-namespace velomark {
+namespace fillgauge {
 
 // The gauge's colours are OLE colours: 0x00BBGGRR for a plain colour, or
 // 0x800000nn for the system colour with index nn, which follows the palette.
@@ -29,4 +29,4 @@ public:
     static quint32 fromColor(const QColor& color);
 };
 
-} // namespace velomark
+} // namespace fillgauge

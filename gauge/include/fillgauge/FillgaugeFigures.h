@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fillgauge_export.h"
+#include <fillgauge/fillgauge_export.h>
 
 #include <QRect>
 #include <QSize>
@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-namespace velomark {
+namespace fillgauge {
 
 // The figures of one painting of the gauge: how full it is, the percentage,
-// and the texts that place and show it. Faults are thrown as
-// velomark::RuntimeError with the runtime's numbers (6 overflow, 13 type
-// mismatch); the control raises them again under its own name.
+// and the texts that place and show it. Faults are thrown as FillgaugeError
+// with the runtime's numbers (6 overflow, 13 type mismatch) and the source
+// "Fillgauge"; the control raises them again under its own name.
 class FILLGAUGE_EXPORT FillgaugeFigures {
 public:
     float share = 0.0f;      // Value / MaxValue * 100, 0 unless MaxValue > 0
@@ -41,4 +41,4 @@ public:
     static QRect barRect(float fraction, bool horizontal, bool backwards, QSize surface);
 };
 
-} // namespace velomark
+} // namespace fillgauge

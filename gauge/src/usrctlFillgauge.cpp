@@ -1,8 +1,8 @@
-#include "usrctlFillgauge.h"
+#include <fillgauge/usrctlFillgauge.h>
 
-#include "FillgaugeFigures.h"
-#include "OleColor.h"
-#include "runtime/RuntimeError.h"
+#include <fillgauge/FillgaugeError.h>
+#include <fillgauge/FillgaugeFigures.h>
+#include <fillgauge/OleColor.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -15,7 +15,7 @@
 #include <cmath>
 #include <new>
 
-namespace velomark {
+namespace fillgauge {
 
 namespace {
 
@@ -32,15 +32,15 @@ const QString kKeyHorizontal = QStringLiteral("Horizontal");
 const QString kKeyTextAfterProgress = QStringLiteral("TextAfterProgress");
 const QString kKeyTextBeforeProgress = QStringLiteral("TextBeforeProgress");
 
-[[noreturn]] void raiseAsGauge(const RuntimeError& error)
+[[noreturn]] void raiseAsGauge(const FillgaugeError& error)
 {
-    throw RuntimeError(error.number(), usrctlFillgauge::ErrorSource, error.description());
+    throw FillgaugeError(error.number(), usrctlFillgauge::ErrorSource, error.description());
 }
 
 void requireValidColor(quint32 oleColor)
 {
     if (!OleColor::isValid(oleColor))
-        throw RuntimeError(usrctlFillgauge::ErrInvalidPropertyValue, usrctlFillgauge::ErrorSource,
+        throw FillgaugeError(usrctlFillgauge::ErrInvalidPropertyValue, usrctlFillgauge::ErrorSource,
                            usrctlFillgauge::ErrInvalidPropertyValueDescription);
 }
 
@@ -70,7 +70,7 @@ QString bagText(const QVariant& value)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (FillgaugeFigures::isNumberType(value))
         return value.toString();
-    RuntimeError::raise(err::TypeMismatch);
+    FillgaugeError::raise(err::TypeMismatch);
 }
 
 quint32 bagColor(const QVariant& value)
@@ -78,7 +78,7 @@ quint32 bagColor(const QVariant& value)
     // Stored as a 32-bit integer; system colours may come back as negative numbers.
     const double number = std::nearbyint(FillgaugeFigures::toNumber(value));
     if (!(number >= -2147483648.0 && number <= 4294967295.0))
-        RuntimeError::raise(err::Overflow);
+        FillgaugeError::raise(err::Overflow);
     const quint32 oleColor = number < 0 ? quint32(qint64(number) + 4294967296LL) : quint32(number);
     requireValidColor(oleColor);
     return oleColor;
@@ -91,7 +91,7 @@ QFont bagFont(const QVariant& value)
     QFont font;
     if (value.typeId() == QMetaType::QString && font.fromString(value.toString()))
         return font;
-    RuntimeError::raise(err::TypeMismatch);
+    FillgaugeError::raise(err::TypeMismatch);
 }
 
 // Value and MaxValue are left out of the bag when they are Empty or 0, as
@@ -151,12 +151,12 @@ void usrctlFillgauge::SetMaxValue(const QVariant& maxValue)
     double total = 0.0;
     try {
         total = FillgaugeFigures::toNumber(maxValue);
-    } catch (const RuntimeError& error) {
+    } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     }
     // Written so that NaN is refused too.
     if (!(total > 0.0))
-        throw RuntimeError(ErrTotalValue, ErrorSource, ErrTotalValueDescription);
+        throw FillgaugeError(ErrTotalValue, ErrorSource, ErrTotalValueDescription);
     maxValue_ = maxValue;
     redraw();
     emit PropertyChanged(QStringLiteral("MaxValue"));
@@ -279,7 +279,7 @@ void usrctlFillgauge::ReadProperties(const QVariantMap& bag)
         horizontal_ = horizontal;
         textAfterProgress_ = textAfterProgress;
         textBefore_ = textBefore;
-    } catch (const RuntimeError& error) {
+    } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     }
 }
@@ -354,10 +354,10 @@ void usrctlFillgauge::redraw()
 {
     try {
         repaintSurface();
-    } catch (const RuntimeError& error) {
+    } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(err::OutOfMemory, ErrorSource, RuntimeError::standardDescription(err::OutOfMemory));
+        throw FillgaugeError(err::OutOfMemory, ErrorSource, FillgaugeError::standardDescription(err::OutOfMemory));
     }
     update();
 }
@@ -369,7 +369,7 @@ void usrctlFillgauge::redrawQuietly()
 {
     try {
         redraw();
-    } catch (const RuntimeError& error) {
+    } catch (const FillgaugeError& error) {
         qWarning("%s", error.what());
     }
 }
@@ -404,4 +404,4 @@ void usrctlFillgauge::changeEvent(QEvent* event)
         redrawQuietly();
 }
 
-} // namespace velomark
+} // namespace fillgauge

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "fillgauge_export.h"
+#include <fillgauge/FillgaugeError.h>
+#include <fillgauge/fillgauge_export.h>
 
 #include <QFont>
 #include <QImage>
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 
-namespace velomark {
+namespace fillgauge {
 
 // A progress gauge: fills its surface in proportion to Value / MaxValue from
 // one of four edges and shows the percentage between two optional texts; the
@@ -19,7 +20,7 @@ namespace velomark {
 //
 // Every property can be set and read by name. Each write stores the value,
 // redraws and then announces the change through PropertyChanged. Faults are
-// thrown as velomark::RuntimeError with the source "usrctlFillgauge".
+// thrown as FillgaugeError with the source "usrctlFillgauge".
 //
 // The writes are named Set<Property>: the gauge's Enabled and Font are not
 // QWidget's enabled and font, which QWidget::setEnabled and setFont still mean.
@@ -40,10 +41,10 @@ class FILLGAUGE_EXPORT usrctlFillgauge : public QWidget {
 public:
     static constexpr const char* ErrorSource = "usrctlFillgauge";
     // A MaxValue not above 0: the object-error base plus 1001.
-    static constexpr std::int32_t ErrTotalValue = static_cast<std::int32_t>(0x800403E9u);
+    static constexpr std::int32_t ErrTotalValue = err::TotalValue;
     static constexpr const char* ErrTotalValueDescription = "Total value must be a postive, non-zero value";
     // A colour that is neither a plain nor a known system colour.
-    static constexpr std::int32_t ErrInvalidPropertyValue = 380;
+    static constexpr std::int32_t ErrInvalidPropertyValue = err::InvalidPropertyValue;
     static constexpr const char* ErrInvalidPropertyValueDescription = "Invalid property value";
 
     explicit usrctlFillgauge(QWidget* parent = nullptr);
@@ -133,4 +134,4 @@ private:
     quint32 savedForeColor_;
 };
 
-} // namespace velomark
+} // namespace fillgauge

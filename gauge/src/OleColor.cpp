@@ -1,8 +1,8 @@
-#include "OleColor.h"
+#include <fillgauge/OleColor.h>
 
 #include <array>
 
-namespace velomark {
+namespace fillgauge {
 
 namespace {
 
@@ -75,4 +75,4 @@ quint32 OleColor::fromColor(const QColor& color)
     return quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16);
 }
 
-} // namespace velomark
+} // namespace fillgauge
