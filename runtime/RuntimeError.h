@@ -28,9 +28,8 @@ inline constexpr std::int32_t ObjectErrorBase = static_cast<std::int32_t>(0x8004
 // Source of the run-time faults raised by the program itself.
 inline constexpr const char* kRuntimeErrorSource = "Velomark";
 
-// The one error type of the program and of its libraries: number, source
-// and description. Header-only, so a library can raise it without linking
-// to the program.
+// The one error type of the program: number, source and description. The
+// window's gauge adapter turns the gauge library's own errors into it.
 class RuntimeError : public std::exception {
 public:
     RuntimeError(std::int32_t number, std::string source, std::string description)
