@@ -368,6 +368,246 @@ void fillTable(const DecodeTree& t, int node, unsigned depth, std::uint32_t pref
         fillTable(t, t.one[node], depth + 1, prefix | (1u << depth), table);
 }
 
+
+// What the header of a stored form says. A plain form keeps the bytes behind
+// its identification; a packed one of length 0 stands for no bytes at all.
+struct StoredHeader {
+    enum Form { Plain, Empty, Packed };
+    Form form = Plain;
+    std::uint8_t checksum = 0;
+    std::size_t original = 0; // the decoded length, above 0 when packed
+    int used = 0;             // values in the code table, 1 to 256 when packed
+};
+
+StoredHeader readHeader(const std::uint8_t* in, std::size_t len)
+{
+    if (len < kIdSize || in[0] != kIdH || in[1] != kIdE || in[3] != kIdCr
+        || (in[2] != kIdPlain && in[2] != kIdPacked))
+        raiseIdentification();
+
+    StoredHeader header;
+    if (in[2] == kIdPlain)
+        return header;
+
+    if (len < kHeaderSize)
+        raiseCorrupt();
+    header.checksum = in[4];
+    const std::int32_t original = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(in[5]) | (static_cast<std::uint32_t>(in[6]) << 8)
+        | (static_cast<std::uint32_t>(in[7]) << 16) | (static_cast<std::uint32_t>(in[8]) << 24));
+    const std::int16_t used = static_cast<std::int16_t>(in[9] | (in[10] << 8));
+    if (original == 0) {
+        // Nothing was stored, so the decoded data is empty. (Handing back the
+        // stored form as if it were the data would be a wrong result.) The
+        // checksum of no bytes is 0.
+        if (header.checksum != 0)
+            raiseChecksum();
+        header.form = StoredHeader::Empty;
+        return header;
+    }
+    if (original < 0 || used < 1 || used > 256)
+        raiseCorrupt();
+    header.form = StoredHeader::Packed;
+    header.original = static_cast<std::size_t>(original);
+    header.used = used;
+    return header;
+}
+
+// The code table of a packed form: (value, length) pairs after the header,
+// then the codes' bits, then the data.
+struct CodeTable {
+    const std::uint8_t* pairs = nullptr;
+    const std::uint8_t* codeBits = nullptr;
+    int used = 0;
+    std::size_t dataStart = 0; // offset of the data in the stored form
+    unsigned shortest = 255;
+    unsigned longest = 0;
+};
+
+CodeTable readCodeTable(const std::uint8_t* in, std::size_t len, int used)
+{
+    // The (value, length) pairs, values strictly increasing, no empty code.
+    std::size_t pos = kHeaderSize;
+    if (len - pos < 2 * static_cast<std::size_t>(used))
+        raiseCorrupt();
+    CodeTable table;
+    table.used = used;
+    std::size_t codeBits = 0;
+    int previous = -1;
+    for (int k = 0; k < used; ++k) {
+        const int value = in[pos + 2 * k];
+        const unsigned length = in[pos + 2 * k + 1];
+        if (length == 0 || value <= previous)
+            raiseCorrupt();
+        previous = value;
+        codeBits += length;
+        table.shortest = std::min(table.shortest, length);
+        table.longest = std::max(table.longest, length);
+    }
+    table.pairs = in + pos;
+    pos += 2 * static_cast<std::size_t>(used);
+    const std::size_t codeBytes = (codeBits + 7) / 8;
+    if (len - pos < codeBytes)
+        raiseCorrupt();
+    table.codeBits = in + pos;
+    table.dataStart = pos + codeBytes;
+    return table;
+}
+
+// Every code must end on a fresh node of its own.
+DecodeTree rebuildTree(const CodeTable& codes)
+{
+    DecodeTree tree;
+    tree.make();
+    std::size_t bit = 0;
+    for (int k = 0; k < codes.used; ++k) {
+        const unsigned length = codes.pairs[2 * k + 1];
+        int node = 0;
+        for (unsigned j = 0; j < length; ++j, ++bit) {
+            if (tree.value[node] >= 0)
+                raiseCorrupt(); // runs through another value's code
+            std::int16_t& next = ((codes.codeBits[bit >> 3] >> (bit & 7)) & 1) ? tree.one[node] : tree.zero[node];
+            if (next < 0) {
+                const int made = tree.make();
+                next = static_cast<std::int16_t>(made);
+            }
+            node = next;
+        }
+        if (tree.value[node] >= 0 || tree.zero[node] >= 0 || tree.one[node] >= 0)
+            raiseCorrupt(); // the same code twice, or a prefix of another code
+        tree.value[node] = static_cast<std::int16_t>(codes.pairs[2 * k]);
+    }
+    return tree;
+}
+
+DecodeTable buildDecodeTable(const DecodeTree& tree, unsigned longest)
+{
+    DecodeTable table;
+    table.bits = std::min(longest, kMaxTableBits);
+    std::fill_n(table.entry.begin(), std::size_t{1} << table.bits, 0u);
+    fillTable(tree, 0, 0, 0, table);
+    return table;
+}
+
+// Raises the percentages of the stored form's bytes up to a given data byte;
+// they are checked at every 10,000th byte of the stored form.
+class DataProgress {
+public:
+    DataProgress(ProgressReport& progress, std::size_t dataStart, std::size_t storedLen)
+        : progress_(progress)
+        , dataStart_(dataStart)
+        , storedTotal_(static_cast<double>(storedLen))
+    {
+    }
+
+    void bytesRead(std::size_t count)
+    {
+        if (!progress_.active() || count == 0)
+            return;
+        const std::size_t firstP = dataStart_ + 1;
+        const std::size_t lastP = dataStart_ + count;
+        for (std::size_t p = (firstP + 9999) / 10000 * 10000; p <= lastP; p += 10000)
+            progress_.raise(static_cast<double>(p) / storedTotal_ * 89.0);
+    }
+
+private:
+    ProgressReport& progress_;
+    std::size_t dataStart_;
+    double storedTotal_;
+};
+
+// Decodes up to `wanted` values from the data; fewer when the data ends first.
+std::vector<std::uint8_t> decodeData(const DecodeTree& tree, const DecodeTable& table, const std::uint8_t* data,
+                                     std::size_t dataLen, std::size_t wanted, unsigned shortest,
+                                     DataProgress& progress)
+{
+    const std::uint32_t mask = (1u << table.bits) - 1;
+    const std::uint64_t totalBits = static_cast<std::uint64_t>(dataLen) * 8;
+    // Each value takes at least `shortest` bits: a forged length cannot make
+    // the result larger than the data can fill.
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, totalBits / shortest));
+    std::vector<std::uint8_t> result(capacity);
+    std::uint8_t* outp = result.data();
+    std::size_t produced = 0;
+    std::uint64_t bitPos = 0;
+
+    for (;;) {
+        // Four codes per load: 57 valid bits cover four table look-ups.
+        while (produced + 4 <= capacity && (bitPos >> 3) + 8 <= dataLen) {
+            std::uint64_t window = loadLE64(data + (bitPos >> 3)) >> (bitPos & 7);
+            std::uint32_t e = table.entry[window & mask];
+            if (e == 0)
+                break;
+            outp[produced++] = static_cast<std::uint8_t>(e);
+            window >>= e >> 8;
+            bitPos += e >> 8;
+            e = table.entry[window & mask];
+            if (e == 0)
+                break;
+            outp[produced++] = static_cast<std::uint8_t>(e);
+            window >>= e >> 8;
+            bitPos += e >> 8;
+            e = table.entry[window & mask];
+            if (e == 0)
+                break;
+            outp[produced++] = static_cast<std::uint8_t>(e);
+            window >>= e >> 8;
+            bitPos += e >> 8;
+            e = table.entry[window & mask];
+            if (e == 0)
+                break;
+            outp[produced++] = static_cast<std::uint8_t>(e);
+            bitPos += e >> 8;
+        }
+        if (produced == wanted)
+            break;
+
+        // One code bit by bit: long codes, missing branches and the last bytes.
+        int node = 0;
+        std::uint64_t walk = bitPos;
+        while (tree.value[node] < 0 && walk < totalBits) {
+            const int next = ((data[walk >> 3] >> (walk & 7)) & 1) ? tree.one[node] : tree.zero[node];
+            if (next < 0) {
+                progress.bytesRead(static_cast<std::size_t>(walk >> 3) + 1);
+                raiseCorrupt(); // the data leads off the code tree
+            }
+            node = next;
+            ++walk;
+        }
+        if (tree.value[node] < 0)
+            break; // the data ended within a code
+        if (produced >= capacity)
+            raiseCorrupt(); // cannot happen: each value takes at least `shortest` bits
+        outp[produced++] = static_cast<std::uint8_t>(tree.value[node]);
+        bitPos = walk;
+        if (produced == wanted)
+            break;
+    }
+
+    // Bytes read: up to the one holding the last bit used, or all when the data ran out first.
+    progress.bytesRead(produced == wanted ? static_cast<std::size_t>((bitPos + 7) >> 3) : dataLen);
+    result.resize(produced);
+    return result;
+}
+
+void verifyChecksum(const std::vector<std::uint8_t>& result, std::uint8_t checksum, ProgressReport& progress)
+{
+    const std::uint8_t* p = result.data();
+    const std::size_t count = result.size();
+    std::uint8_t sum = 0;
+    if (!progress.active()) {
+        sum = xorRange(p, count);
+    } else {
+        const double total = static_cast<double>(count);
+        for (std::size_t i = 0; i < count; i += 10000) {
+            progress.raise(static_cast<double>(i) / total * 11.0 + 89.0);
+            sum ^= xorRange(p + i, std::min<std::size_t>(10000, count - i));
+        }
+    }
+    if (sum != checksum)
+        raiseChecksum();
+}
+
 } // namespace
 
 void aHuffman::EncodeByte(std::vector<std::uint8_t>& ByteArray, std::int32_t ByteLen)
@@ -484,184 +724,28 @@ void aHuffman::DecodeByte(std::vector<std::uint8_t>& ByteArray, std::int32_t Byt
     const std::uint8_t* in = ByteArray.data();
     const std::size_t len = static_cast<std::size_t>(ByteLen);
 
-    if (len < kIdSize || in[0] != kIdH || in[1] != kIdE || in[3] != kIdCr
-        || (in[2] != kIdPlain && in[2] != kIdPacked))
-        raiseIdentification();
-
-    if (in[2] == kIdPlain) {
+    // Every check comes before the array is touched: on error it stays as it was.
+    const StoredHeader header = readHeader(in, len);
+    if (header.form == StoredHeader::Plain) {
         std::memmove(ByteArray.data(), ByteArray.data() + kIdSize, len - kIdSize);
         ByteArray.resize(len - kIdSize);
         return;
     }
-
-    if (len < kHeaderSize)
-        raiseCorrupt();
-    const std::uint8_t checksum = in[4];
-    const std::int32_t original = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(in[5]) | (static_cast<std::uint32_t>(in[6]) << 8)
-        | (static_cast<std::uint32_t>(in[7]) << 16) | (static_cast<std::uint32_t>(in[8]) << 24));
-    const std::int16_t used = static_cast<std::int16_t>(in[9] | (in[10] << 8));
-    if (original == 0) {
-        // Nothing was stored, so the decoded data is empty. (Handing back the
-        // stored form as if it were the data would be a wrong result.) The
-        // checksum of no bytes is 0.
-        if (checksum != 0)
-            raiseChecksum();
+    if (header.form == StoredHeader::Empty) {
         ByteArray.clear();
         return;
     }
-    if (original < 0 || used < 1 || used > 256)
-        raiseCorrupt();
 
-    // The (value, length) pairs, values strictly increasing, no empty code.
-    std::size_t pos = kHeaderSize;
-    if (len - pos < 2 * static_cast<std::size_t>(used))
-        raiseCorrupt();
-    std::size_t codeBits = 0;
-    unsigned shortest = 255;
-    unsigned longest = 0;
-    int previous = -1;
-    for (int k = 0; k < used; ++k) {
-        const int value = in[pos + 2 * k];
-        const unsigned length = in[pos + 2 * k + 1];
-        if (length == 0 || value <= previous)
-            raiseCorrupt();
-        previous = value;
-        codeBits += length;
-        shortest = std::min(shortest, length);
-        longest = std::max(longest, length);
-    }
-    const std::uint8_t* pairs = in + pos;
-    pos += 2 * static_cast<std::size_t>(used);
-    const std::size_t codeBytes = (codeBits + 7) / 8;
-    if (len - pos < codeBytes)
-        raiseCorrupt();
-
-    // Rebuild the tree; every code must end on a fresh node of its own.
-    DecodeTree tree;
-    tree.make();
-    const std::uint8_t* codeSection = in + pos;
-    std::size_t bit = 0;
-    for (int k = 0; k < used; ++k) {
-        const unsigned length = pairs[2 * k + 1];
-        int node = 0;
-        for (unsigned j = 0; j < length; ++j, ++bit) {
-            if (tree.value[node] >= 0)
-                raiseCorrupt(); // runs through another value's code
-            std::int16_t& next = ((codeSection[bit >> 3] >> (bit & 7)) & 1) ? tree.one[node] : tree.zero[node];
-            if (next < 0) {
-                const int made = tree.make();
-                next = static_cast<std::int16_t>(made);
-            }
-            node = next;
-        }
-        if (tree.value[node] >= 0 || tree.zero[node] >= 0 || tree.one[node] >= 0)
-            raiseCorrupt(); // the same code twice, or a prefix of another code
-        tree.value[node] = static_cast<std::int16_t>(pairs[2 * k]);
-    }
-    pos += codeBytes;
-
-    DecodeTable table;
-    table.bits = std::min(longest, kMaxTableBits);
-    std::fill_n(table.entry.begin(), std::size_t{1} << table.bits, 0u);
-    fillTable(tree, 0, 0, 0, table);
-    const std::uint32_t mask = (1u << table.bits) - 1;
-
-    const std::uint8_t* data = in + pos;
-    const std::size_t dataLen = len - pos;
-    const std::uint64_t totalBits = static_cast<std::uint64_t>(dataLen) * 8;
-    const std::size_t wanted = static_cast<std::size_t>(original);
-    // Each value takes at least `shortest` bits: a forged length cannot make
-    // the result larger than the data can fill.
-    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, totalBits / shortest));
-    std::vector<std::uint8_t> result(capacity);
-    std::uint8_t* outp = result.data();
-    std::size_t produced = 0;
-    std::uint64_t bitPos = 0;
+    const CodeTable codes = readCodeTable(in, len, header.used);
+    const DecodeTree tree = rebuildTree(codes);
+    const DecodeTable table = buildDecodeTable(tree, codes.longest);
 
     ProgressReport progress(Progress);
-    const double storedTotal = static_cast<double>(len);
-    // Raises the values of the data bytes up to `lastByte` (0-based in the data
-    // section); they are checked at every 10,000th byte of the stored form.
-    auto reportBytesRead = [&](std::size_t bytesRead) {
-        if (!progress.active() || bytesRead == 0)
-            return;
-        const std::size_t firstP = pos + 1;
-        const std::size_t lastP = pos + bytesRead;
-        for (std::size_t p = (firstP + 9999) / 10000 * 10000; p <= lastP; p += 10000)
-            progress.raise(static_cast<double>(p) / storedTotal * 89.0);
-    };
+    DataProgress dataProgress(progress, codes.dataStart, len);
+    std::vector<std::uint8_t> result = decodeData(tree, table, in + codes.dataStart, len - codes.dataStart,
+                                                  header.original, codes.shortest, dataProgress);
+    verifyChecksum(result, header.checksum, progress);
 
-    for (;;) {
-        // Four codes per load: 57 valid bits cover four table look-ups.
-        while (produced + 4 <= capacity && (bitPos >> 3) + 8 <= dataLen) {
-            std::uint64_t window = loadLE64(data + (bitPos >> 3)) >> (bitPos & 7);
-            std::uint32_t e = table.entry[window & mask];
-            if (e == 0)
-                break;
-            outp[produced++] = static_cast<std::uint8_t>(e);
-            window >>= e >> 8;
-            bitPos += e >> 8;
-            e = table.entry[window & mask];
-            if (e == 0)
-                break;
-            outp[produced++] = static_cast<std::uint8_t>(e);
-            window >>= e >> 8;
-            bitPos += e >> 8;
-            e = table.entry[window & mask];
-            if (e == 0)
-                break;
-            outp[produced++] = static_cast<std::uint8_t>(e);
-            window >>= e >> 8;
-            bitPos += e >> 8;
-            e = table.entry[window & mask];
-            if (e == 0)
-                break;
-            outp[produced++] = static_cast<std::uint8_t>(e);
-            bitPos += e >> 8;
-        }
-        if (produced == wanted)
-            break;
-
-        // One code bit by bit: long codes, missing branches and the last bytes.
-        int node = 0;
-        std::uint64_t walk = bitPos;
-        while (tree.value[node] < 0 && walk < totalBits) {
-            const int next = ((data[walk >> 3] >> (walk & 7)) & 1) ? tree.one[node] : tree.zero[node];
-            if (next < 0) {
-                reportBytesRead(static_cast<std::size_t>(walk >> 3) + 1);
-                raiseCorrupt(); // the data leads off the code tree
-            }
-            node = next;
-            ++walk;
-        }
-        if (tree.value[node] < 0)
-            break; // the data ended within a code
-        if (produced >= capacity)
-            raiseCorrupt(); // cannot happen: each value takes at least `shortest` bits
-        outp[produced++] = static_cast<std::uint8_t>(tree.value[node]);
-        bitPos = walk;
-        if (produced == wanted)
-            break;
-    }
-
-    // Bytes read: up to the one holding the last bit used, or all when the data ran out first.
-    reportBytesRead(produced == wanted ? static_cast<std::size_t>((bitPos + 7) >> 3) : dataLen);
-
-    std::uint8_t sum = 0;
-    if (!progress.active()) {
-        sum = xorRange(outp, produced);
-    } else {
-        const double count = static_cast<double>(produced);
-        for (std::size_t i = 0; i < produced; i += 10000) {
-            progress.raise(static_cast<double>(i) / count * 11.0 + 89.0);
-            sum ^= xorRange(outp + i, std::min<std::size_t>(10000, produced - i));
-        }
-    }
-    if (sum != checksum)
-        raiseChecksum();
-
-    result.resize(produced);
     ByteArray = std::move(result);
     progress.finish();
 }

@@ -21,6 +21,13 @@ constexpr const char* kSource = "cEncDec";
 // 2^24, so after 2^23 fruitless tries the loop is back where it began.
 constexpr std::uint32_t kWeightTriesPerCycle = 1u << 23;
 
+// Leaf 0 is seeded with -code XOR 1, which for code 0 would be +1: a draw that
+// does not reseed but goes on from the generator's state, so the cipher text
+// could only be read from that same state. Code 0 is taken as 256 instead:
+// -256 XOR 1 = -255 is negative and the one seed from -256 to -1 that no other
+// first character gives, so every other key draws exactly as before.
+constexpr std::int32_t kLeadingZeroSeed = -256 ^ 1;
+
 [[noreturn]] void raiseUnusableKey(const char* description)
 {
     throw RuntimeError(aMD5::kErrKeyUnusable, kSource, description);
@@ -92,9 +99,10 @@ inline std::uint32_t loadLE(const unsigned char* p)
 
 std::int32_t aMD5::leafWeight(std::int32_t base, std::int32_t leaf, const std::string& key)
 {
-    // (base + leaf) mod w is 0 for every w when base + leaf is 0.
-    if (base + leaf == 0)
-        raiseUnusableKey("The key cannot be used.");
+    // base + leaf is never 0 (every w would then give weight 0, and the loop
+    // below would end with "cannot be used"): leaves above 0 add their index,
+    // and leaf 0's base comes from one of 256 fixed seeds, none of which draws
+    // below 1 / 2,674,317.
     const double length = static_cast<double>(key.size());
     for (std::uint32_t tries = 0; tries < kWeightTriesPerCycle; ++tries) {
         const float r1 = Rnd();
@@ -131,7 +139,8 @@ std::int32_t aMD5::setUpKey(const std::string& key)
         if (i < kLeaves) {
             // kp is at most 256 here: the leaves never get further into the key.
             const std::int32_t code = static_cast<unsigned char>(key[kp - 1]);
-            const std::int32_t seed = -(code + i) ^ static_cast<std::int32_t>(kp);
+            const std::int32_t seed =
+                code + i == 0 ? kLeadingZeroSeed : -(code + i) ^ static_cast<std::int32_t>(kp);
             const std::int32_t base = static_cast<std::int32_t>(
                 std::floor(static_cast<double>(Rnd(static_cast<float>(seed))) * 2674317.0));
             node.weight = leafWeight(base, i, key);

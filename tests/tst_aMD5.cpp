@@ -39,6 +39,21 @@ QByteArray hexOf(const std::string& s) { return QByteArray::fromStdString(s).toH
 
 void setGenerator(std::uint32_t state) { velomark::processRandom().setState(state); }
 
+// The state whose next draw is 0: inverts state * a + c (mod 2^24).
+std::uint32_t stateBeforeZeroDraw()
+{
+    const std::uint32_t a = 1140671485u, c = 12820163u;
+    std::uint32_t inverse = a;
+    for (int k = 0; k < 5; ++k)
+        inverse *= 2u - a * inverse;
+    const std::uint32_t state = ((0u - c) * inverse) & 0xFFFFFFu;
+    velomark::RandomGenerator probe;
+    probe.setState(state);
+    if (probe.draw() != 0.0f)
+        qFatal("no state found that draws 0 next");
+    return state;
+}
+
 // Runs f and returns the error it raised (number, source, description).
 std::tuple<int, std::string, std::string> errorOf(const std::function<void()>& f)
 {
@@ -164,15 +179,14 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, key);
         aMD5 cipher;
-        // A key starting with code 0 lets the first leaf continue the
-        // generator's sequence, so both calls start from the same state.
+        // Another process deciphers from whatever state its generator is in.
         setGenerator(0x2468AC);
         const std::string encrypted = cipher.Encrypt(text.toStdString(), key.toStdString());
         if (text.isEmpty())
             QVERIFY(encrypted.empty());
         else
             QVERIFY(encrypted.size() * 8 >= static_cast<std::size_t>(text.size()));
-        setGenerator(0x2468AC);
+        setGenerator(velomark::RandomGenerator::kInitialState);
         const std::string decrypted = cipher.Decrypt(encrypted, key.toStdString());
         QCOMPARE(hexOf(decrypted), text.toHex());
     }
@@ -212,7 +226,7 @@ private slots:
                    "e15dfd1534fa1a21e425544cacfae89d7c052d2b07dddc3f") << 5 << 20;
         QTest::newRow("key starting with code 0") << QByteArray("Velomark") << QByteArray("\0Key", 4)
                                                   << QByteArray(
-                   "87aa3450b58d542d7c9af342ca46") << 4 << 20;
+                   "f68f8c70b53ef7f7ba20dd31") << 4 << 20;
     }
     void fixedCipherText()
     {
@@ -226,6 +240,44 @@ private slots:
         QCOMPARE(hexOf(cipher.Encrypt(text.toStdString(), key.toStdString())), expected);
         QCOMPARE(cipher.MinCodeLength(), minCode);
         QCOMPARE(cipher.MaxCodeLength(), maxCode);
+    }
+
+    // Cipher texts as the keys gave them before keys starting with code 0
+    // were mended: no other key may change its output. The first row is the
+    // suite's stored Decode.md5.
+    void cipherTextOfOrdinaryKeys_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        aMD5 md5;
+        const std::string signed_ = md5.Signature(true, kKey + kSuiteText, 16) + kSuiteText;
+        QTest::newRow("suite's stored cipher")
+            << QByteArray::fromStdString(signed_) << QByteArray::fromStdString(kKey)
+            << QByteArray("a906f1333277824a90fff06a923f130789dca75392abebe1ebeba757740228b92aea40922b66ce26040dd4813a71"
+                          "396a7053abb7fc5f042a6d4f7d7c8f92922e4a3c4cc82d93a906c1448ad9b9b3ebf82fd648f1bc139280e1a904"
+                          "245091543d4807c4cc821e3aa41389c8f8981fae7fc4d5383abbf89860acf3b24561d57899751520112fd73f7d"
+                          "f637fcd4936aa4008f133f1b1c4f013c4e4648adf8250fab899ff130d4e3fe1531f7e267d520c5beb548317e26"
+                          "5b7341e75752456427c11a9efaff");
+        QTest::newRow("code 0 inside the key") << QByteArray("Velomark") << QByteArray("A\0B", 3)
+                                               << QByteArray("7419bf813bce83b76fc5ba9a");
+        QTest::newRow("first character code 1") << QByteArray("Velomark") << QByteArray("\x01Key")
+                                                << QByteArray("c6268ea76d05dbb5b26bb79076ed6d");
+        QTest::newRow("first character code 255") << QByteArray("Velomark") << QByteArray("\xffKey")
+                                                  << QByteArray("54e36b832c13fc77e9a97b1138c9");
+        QTest::newRow("300-character key") << QByteArray("Velomark") << QByteArray::fromStdString(randomText(300, 4))
+                                           << QByteArray("09ade75ba809d33713b591");
+    }
+    void cipherTextOfOrdinaryKeys()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        aMD5 cipher;
+        for (std::uint32_t state : {0x123456u, 0x654321u}) {
+            setGenerator(state);
+            QCOMPARE(hexOf(cipher.Encrypt(text.toStdString(), key.toStdString())), expected);
+        }
     }
 
     void keyWithoutLeadingZeroIgnoresGeneratorState()
@@ -354,32 +406,56 @@ private slots:
         }
     }
 
-    // With a first character of code 0 the first leaf draws on from the
-    // generator's state; from a state that draws 0 its weight is 0 mod every
-    // modulus and the weight loop could never end.
-    void leadingZeroKeyThatCannotWeighTheFirstLeaf()
+    // A key starting with code 0 seeds its first leaf like any other key: the
+    // cipher text does not depend on the generator's state and deciphers after
+    // the generator has moved on.
+    void leadingCodeZeroKeyAcrossGeneratorStates_data()
     {
-        // The state whose next draw is 0: invert state * a + c (mod 2^24).
-        const std::uint32_t a = 1140671485u, c = 12820163u;
-        std::uint32_t inverse = a;
-        for (int k = 0; k < 5; ++k)
-            inverse *= 2u - a * inverse;
-        const std::uint32_t state = ((0u - c) * inverse) & 0xFFFFFFu;
-        velomark::RandomGenerator probe;
-        probe.setState(state);
-        QCOMPARE(probe.draw(), 0.0f);
-
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<quint32>("encryptState");
+        QTest::addColumn<int>("draws");    // made between the two calls
+        QTest::addColumn<float>("reseed"); // then, unless 0, a reseed with it
+        const QByteArray twoCodes("\0A", 2);
+        QTest::newRow("draws between") << twoCodes << 0x2468ACu << 1000 << 0.0f;
+        QTest::newRow("reseed between") << QByteArray("\0\x01\xff", 3) << 0x2468ACu << 0 << -7.0f;
+        QTest::newRow("long key, both") << QByteArray(1, '\0') + QByteArray::fromStdString(randomText(299, 8))
+                                        << 0x13579Bu << 3 << -123456.0f;
+        // From this state the next draw is 0: the first leaf used to get no
+        // weight at all and the key was refused.
+        QTest::newRow("state that draws 0 next") << twoCodes << stateBeforeZeroDraw() << 5 << 0.0f;
+    }
+    void leadingCodeZeroKeyAcrossGeneratorStates()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(quint32, encryptState);
+        QFETCH(int, draws);
+        QFETCH(float, reseed);
+        const std::string k = key.toStdString();
         aMD5 cipher;
-        setGenerator(state);
-        const auto [n, s, d] = errorOf([&] { cipher.Encrypt("x", std::string("\0A", 2)); });
-        QCOMPARE(n, 1002);
-        QCOMPARE(s, std::string("cEncDec"));
-        QCOMPARE(d, std::string("The key cannot be used."));
-        // Any other state works with the same key.
-        setGenerator(state + 1);
-        const std::string encrypted = cipher.Encrypt("x", std::string("\0A", 2));
-        setGenerator(state + 1);
-        QCOMPARE(cipher.Decrypt(encrypted, std::string("\0A", 2)), std::string("x"));
+        setGenerator(encryptState);
+        const std::string encrypted = cipher.Encrypt(kSuiteText, k);
+        for (int n = 0; n < draws; ++n)
+            velomark::Rnd();
+        if (reseed != 0.0f)
+            velomark::Rnd(reseed);
+        QVERIFY(velomark::processRandom().state() != encryptState);
+        QCOMPARE(cipher.Decrypt(encrypted, k), kSuiteText);
+        setGenerator(velomark::RandomGenerator::kInitialState);
+        QCOMPARE(hexOf(cipher.Encrypt(kSuiteText, k)), hexOf(encrypted));
+    }
+
+    // Leaf 0's seed depends on the first character alone: each of the 256
+    // gives a usable key whose cipher text deciphers from another state.
+    void everyFirstCharacterGivesAUsableKey()
+    {
+        aMD5 cipher;
+        for (int c = 0; c < 256; ++c) {
+            const std::string key{static_cast<char>(c), 'K'};
+            setGenerator(0x2468AC);
+            const std::string encrypted = cipher.Encrypt(kSuiteText, key);
+            setGenerator(velomark::RandomGenerator::kInitialState);
+            QVERIFY2(cipher.Decrypt(encrypted, key) == kSuiteText, qPrintable(QString("code %1").arg(c)));
+        }
     }
 
     // A draw r picks key position int(r * L + 1); with L = 2^25 that is

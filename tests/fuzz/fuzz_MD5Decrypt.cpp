@@ -33,25 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key(reinterpret_cast<const char*>(data + 1), keyLength);
     const std::string body(reinterpret_cast<const char*>(data + 1 + keyLength), size - 1 - keyLength);
 
-    // A key starting with code 0 draws on from the generator's state, so every
-    // call starts from the same one.
-    constexpr std::uint32_t kState = 0x5A5A5A;
+    // The generator's state must not matter: every call starts from another.
     velomark::aMD5 cipher;
     try {
-        velomark::processRandom().setState(kState);
+        velomark::processRandom().setState(0x5A5A5A);
         const std::string plain = cipher.Decrypt(body, key);
         if (plain.size() > body.size() * 8)
             std::abort();
         // What came out enciphers back to the bits it was read from.
-        velomark::processRandom().setState(kState);
+        velomark::processRandom().setState(0xA5A5A5);
         const std::string again = cipher.Encrypt(plain, key);
         if (again.size() > body.size()
             || (!again.empty() && body.compare(0, again.size() - 1, again, 0, again.size() - 1) != 0))
             std::abort();
 
-        velomark::processRandom().setState(kState);
         const std::string encrypted = cipher.Encrypt(body, key);
-        velomark::processRandom().setState(kState);
+        velomark::processRandom().setState(0x123456);
         if (cipher.Decrypt(encrypted, key) != body)
             std::abort();
         if (cipher.MinCodeLength() < 1 || cipher.MaxCodeLength() < 8 || cipher.MinCodeLength() > 8)
