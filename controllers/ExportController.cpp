@@ -37,10 +37,12 @@ void ExportController::Form_Load()
     MachineDescription::BuildInfoTree(view_.infoTree(), source_.systemInfo, source_.processorCount);
 
     const hivelink::rRegistry registry;
-    const std::string name = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
+    const std::string name =
+        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
     if (!name.empty())
         view_.setUserName(name);
-    const std::string email = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
+    const std::string email =
+        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
     if (!email.empty())
         view_.setEmail(email);
 }
@@ -83,7 +85,8 @@ void ExportController::cmdExport_Click()
             std::optional<MachineDescription> machine;
             if (!anonymous)
                 machine = MachineDescription::gather(source_.systemInfo, source_.processorCount);
-            ResultFile::Write(path, ResultFile::BuildText(machine, name, email, source_.selection(), source_.resultRows()));
+            ResultFile::Write(path,
+                              ResultFile::BuildText(machine, name, email, source_.selection(), source_.resultRows()));
         }
         if (view_.savePreferences() && !anonymous)
             savePreferences(name, email);

@@ -271,6 +271,26 @@ private slots:
                 QCOMPARE(fresh.window->lvwTests().cell(std::string(row.key), "RESULT"), texts[i++]);
     }
 
+    // Cancelling the open dialog, or a blank name, ends the import silently.
+    void importCancelChangesNothing_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << QString();
+        QTest::newRow("blank name") << QString("   ");
+    }
+    void importCancelChangesNothing()
+    {
+        QFETCH(QString, answer);
+        Window w;
+        w.dialogs.answers.push_back(answer);
+        w.window->action("mnuFile_Export")->setEnabled(true);
+        w.window->action("mnuFile_Import")->trigger();
+        QCOMPARE(w.dialogs.titles, std::vector<QString>{"Import Velomark Test"});
+        QVERIFY(w.dialogs.messages.empty());
+        QVERIFY(w.window->action("mnuFile_Export")->isEnabled());
+        QCOMPARE(w.cell("MATHADD"), QString("0"));
+    }
+
     // Files that fail: the import's message, and what the list keeps afterwards.
     void importFailures_data()
     {
