@@ -1,6 +1,7 @@
 #include "cli/RunReport.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
 
 #include <QJsonArray>
@@ -96,13 +97,13 @@ std::string RunReport::formatTable() const
 {
     constexpr int kName = 46, kResult = 24, kCall = 24, kCount = 12, kElapsed = 13, kRate = 16;
     // A report read back from a result file has no calls of its own.
-    std::string out = StringTable::text(101) + " " + versionText() + "  -  "
+    std::string out = StringTable::text(text::ProgramName) + " " + versionText() + "  -  "
         + StringTable::text(Catalogue::selector(selection_).optionCaptionId)
         + (secondsPerCall_ > 0 ? "  -  " + std::to_string(secondsPerCall_) + " s per call" : std::string())
-        + (stopped_ ? "  -  " + StringTable::text(501) : "") + "\n\n";
-    out += padRight(StringTable::text(400), kName) + padRight(StringTable::text(402), kResult)
-        + padRight("Call", kCall) + padLeft("Count", kCount) + padLeft("Elapsed (s)", kElapsed)
-        + padLeft("Rate (/s)", kRate) + "\n";
+        + (stopped_ ? "  -  " + StringTable::text(text::StatusStopped) : "") + "\n\n";
+    out += padRight(StringTable::text(text::ColumnTestName), kName)
+        + padRight(StringTable::text(text::ColumnResult), kResult) + padRight("Call", kCall)
+        + padLeft("Count", kCount) + padLeft("Elapsed (s)", kElapsed) + padLeft("Rate (/s)", kRate) + "\n";
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (!Catalogue::belongsTo(row, selection_))
             continue;

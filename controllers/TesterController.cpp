@@ -1,6 +1,7 @@
 #include "controllers/TesterController.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultTarget.h"
@@ -18,10 +19,6 @@ namespace velomark {
 
 namespace {
 
-constexpr int kStatusStopped = 501;
-constexpr int kRemainingCurrent = 502;
-constexpr int kRemainingAll = 503;
-
 struct PriorityEntry {
     const char* name;
     bool classEntry;
@@ -29,45 +26,70 @@ struct PriorityEntry {
 };
 
 constexpr std::array<PriorityEntry, 13> kPriorityEntries = {{
-    {"mnuSettings_PriorityClass_RealTime", true, priority::ClassRealTime},
-    {"mnuSettings_PriorityClass_High", true, priority::ClassHigh},
-    {"mnuSettings_PriorityClass_AboveNormal", true, priority::ClassAboveNormal},
-    {"mnuSettings_PriorityClass_Normal", true, priority::ClassNormal},
-    {"mnuSettings_PriorityClass_BelowNormal", true, priority::ClassBelowNormal},
-    {"mnuSettings_PriorityClass_Idle", true, priority::ClassIdle},
-    {"mnuSettings_PriorityThread_Highest", false, priority::ThreadHighest},
-    {"mnuSettings_PriorityThread_AboveNormal", false, priority::ThreadAboveNormal},
-    {"mnuSettings_PriorityThread_Normal", false, priority::ThreadNormal},
-    {"mnuSettings_PriorityThread_BelowNormal", false, priority::ThreadBelowNormal},
-    {"mnuSettings_PriorityThread_TimeCritical", false, priority::ThreadTimeCritical},
-    {"mnuSettings_PriorityThread_Idle", false, priority::ThreadIdle},
-    {"mnuSettings_PriorityThread_Lowest", false, priority::ThreadLowest},
+    {control::mnuSettings_PriorityClass_RealTime, true, priority::ClassRealTime},
+    {control::mnuSettings_PriorityClass_High, true, priority::ClassHigh},
+    {control::mnuSettings_PriorityClass_AboveNormal, true, priority::ClassAboveNormal},
+    {control::mnuSettings_PriorityClass_Normal, true, priority::ClassNormal},
+    {control::mnuSettings_PriorityClass_BelowNormal, true, priority::ClassBelowNormal},
+    {control::mnuSettings_PriorityClass_Idle, true, priority::ClassIdle},
+    {control::mnuSettings_PriorityThread_Highest, false, priority::ThreadHighest},
+    {control::mnuSettings_PriorityThread_AboveNormal, false, priority::ThreadAboveNormal},
+    {control::mnuSettings_PriorityThread_Normal, false, priority::ThreadNormal},
+    {control::mnuSettings_PriorityThread_BelowNormal, false, priority::ThreadBelowNormal},
+    {control::mnuSettings_PriorityThread_TimeCritical, false, priority::ThreadTimeCritical},
+    {control::mnuSettings_PriorityThread_Idle, false, priority::ThreadIdle},
+    {control::mnuSettings_PriorityThread_Lowest, false, priority::ThreadLowest},
 }};
 
 // The window's texts in the order they are set at load, with their string ids.
 constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
-    {"mnuFile", 110}, {"mnuFile_Import", 111}, {"mnuFile_Export", 112}, {"mnuFile_Close", 113},
-    {"mnuTests", 120}, {"mnuTests_Start", 121}, {"mnuTests_Stop", 122}, {"mnuTests_All", 123},
-    {"mnuTests_Compress", 124}, {"mnuTests_Convert", 125}, {"mnuTests_Crypt", 126}, {"mnuTests_Math", 127},
-    {"mnuTests_VB", 128},
-    {"mnuSettings", 130}, {"mnuSettings_CPUUsage", 131}, {"mnuSettings_MemoryUsage", 132},
-    {"mnuSettings_PriorityClass", 133}, {"mnuSettings_PriorityClass_RealTime", 134},
-    {"mnuSettings_PriorityClass_High", 135}, {"mnuSettings_PriorityClass_AboveNormal", 136},
-    {"mnuSettings_PriorityClass_Normal", 137}, {"mnuSettings_PriorityClass_BelowNormal", 138},
-    {"mnuSettings_PriorityClass_Idle", 139}, {"mnuSettings_PriorityThread", 140},
-    {"mnuSettings_PriorityThread_Highest", 141}, {"mnuSettings_PriorityThread_AboveNormal", 142},
-    {"mnuSettings_PriorityThread_Normal", 143}, {"mnuSettings_PriorityThread_BelowNormal", 144},
-    {"mnuSettings_PriorityThread_TimeCritical", 145}, {"mnuSettings_PriorityThread_Idle", 146},
-    {"mnuSettings_PriorityThread_Lowest", 147},
-    {"mnuHelp", 150}, {"mnuHelp_BugCenter", 151}, {"mnuHelp_Homepage", 152}, {"mnuHelp_About", 153},
-    {"cmdStart", 200}, {"cmdStop", 201}, {"frameTests", 300}, {"frameCurrent", 350},
+    {control::mnuFile, text::MenuFile},
+    {control::mnuFile_Import, text::MenuImport},
+    {control::mnuFile_Export, text::MenuExport},
+    {control::mnuFile_Close, text::MenuClose},
+    {control::mnuTests, text::MenuTests},
+    {control::mnuTests_Start, text::MenuStart},
+    {control::mnuTests_Stop, text::MenuStop},
+    {control::mnuTests_All, text::MenuAllTests},
+    {control::mnuTests_Compress, text::MenuCompressTests},
+    {control::mnuTests_Convert, text::MenuConvertTests},
+    {control::mnuTests_Crypt, text::MenuCryptTests},
+    {control::mnuTests_Math, text::MenuMathTests},
+    {control::mnuTests_VB, text::MenuVBTests},
+    {control::mnuSettings, text::MenuSettings},
+    {control::mnuSettings_CPUUsage, text::MenuCPUUsage},
+    {control::mnuSettings_MemoryUsage, text::MenuMemoryUsage},
+    {control::mnuSettings_PriorityClass, text::MenuPriorityClass},
+    {control::mnuSettings_PriorityClass_RealTime, text::ClassRealTime},
+    {control::mnuSettings_PriorityClass_High, text::ClassHigh},
+    {control::mnuSettings_PriorityClass_AboveNormal, text::ClassAboveNormal},
+    {control::mnuSettings_PriorityClass_Normal, text::ClassNormal},
+    {control::mnuSettings_PriorityClass_BelowNormal, text::ClassBelowNormal},
+    {control::mnuSettings_PriorityClass_Idle, text::ClassIdle},
+    {control::mnuSettings_PriorityThread, text::MenuPriorityThread},
+    {control::mnuSettings_PriorityThread_Highest, text::ThreadHighest},
+    {control::mnuSettings_PriorityThread_AboveNormal, text::ThreadAboveNormal},
+    {control::mnuSettings_PriorityThread_Normal, text::ThreadNormal},
+    {control::mnuSettings_PriorityThread_BelowNormal, text::ThreadBelowNormal},
+    {control::mnuSettings_PriorityThread_TimeCritical, text::ThreadTimeCritical},
+    {control::mnuSettings_PriorityThread_Idle, text::ThreadIdle},
+    {control::mnuSettings_PriorityThread_Lowest, text::ThreadLowest},
+    {control::mnuHelp, text::MenuHelp},
+    {control::mnuHelp_BugCenter, text::MenuBugCenter},
+    {control::mnuHelp_Homepage, text::MenuHomepage},
+    {control::mnuHelp_About, text::MenuAbout},
+    {control::cmdStart, text::ButtonStart},
+    {control::cmdStop, text::ButtonStop},
+    {control::frameTests, text::FrameSelectTests},
+    {control::frameCurrent, text::FrameCurrentTest},
 }};
 
 // The entries a run disables and its end enables again.
 constexpr std::array<const char*, 14> kRunLockedEntries = {
-    "mnuFile_Import", "mnuFile_Close", "mnuTests_Start", "mnuTests_All", "mnuTests_Compress",
-    "mnuTests_Convert", "mnuTests_Crypt", "mnuTests_Math", "mnuTests_VB", "mnuSettings_CPUUsage",
-    "mnuSettings_MemoryUsage", "mnuSettings_PriorityClass", "mnuSettings_PriorityThread", "cmdStart",
+    control::mnuFile_Import, control::mnuFile_Close, control::mnuTests_Start, control::mnuTests_All,
+    control::mnuTests_Compress, control::mnuTests_Convert, control::mnuTests_Crypt, control::mnuTests_Math,
+    control::mnuTests_VB, control::mnuSettings_CPUUsage, control::mnuSettings_MemoryUsage,
+    control::mnuSettings_PriorityClass, control::mnuSettings_PriorityThread, control::cmdStart,
 };
 
 std::string remaining(int textId, const DateTime& budget, const DateTime& elapsed)
@@ -86,7 +108,7 @@ TesterController::~TesterController() = default;
 
 std::string TesterController::caption()
 {
-    return StringTable::text(101) + " " + " (Version " + versionText() + ")";
+    return StringTable::text(text::ProgramName) + " " + " (Version " + versionText() + ")";
 }
 
 std::optional<std::uint32_t> TesterController::loadColor(std::int32_t level)
@@ -106,9 +128,10 @@ void TesterController::setTexts()
 {
     for (const auto& [name, id] : kControlTexts)
         view_.setControlText(name, StringTable::text(id));
-    view_.setControlText("frameAllTests", StringTable::text(351));
+    view_.setControlText(control::frameAllTests, StringTable::text(text::FrameAllTests));
+    constexpr int kColumnHeaders[] = {text::ColumnTestName, text::ColumnTestTime, text::ColumnResult};
     for (int column = 0; column < 3; ++column)
-        view_.setColumnHeader(column, StringTable::text(400 + column));
+        view_.setColumnHeader(column, StringTable::text(kColumnHeaders[column]));
     for (const SelectorInfo& s : Catalogue::selectors())
         view_.setControlText(std::string(s.optionName), StringTable::text(s.optionCaptionId));
 }
@@ -118,7 +141,7 @@ void TesterController::Form_Load()
     totalTestTime_ = Catalogue::runTime(Selection::All);
     view_.setCaption(caption());
     setTexts();
-    view_.setPanelText("STATUS", StringTable::text(kStatusStopped));
+    view_.setPanelText(control::panel::STATUS, StringTable::text(text::StatusStopped));
 
     priorityControl().ChangeThreadPriority(priority::ThreadNormal);
     priorityControl().ChangeClassPriority(priority::ClassNormal);
@@ -128,7 +151,7 @@ void TesterController::Form_Load()
     std::int32_t physicalTotal = 0, pageFileTotal = 0;
     memoryInfo().GetPhysicalTotal(physicalTotal);
     memoryInfo().GetPageFileTotal(pageFileTotal);
-    view_.gauge("pbMemory").SetMaxValue(std::abs(static_cast<double>(addLong(physicalTotal, pageFileTotal))));
+    view_.gauge(control::pbMemory).SetMaxValue(std::abs(static_cast<double>(addLong(physicalTotal, pageFileTotal))));
 
     if (!osInfo_)
         osInfo_ = services_.systemInfo().createOsInfo();
@@ -136,17 +159,17 @@ void TesterController::Form_Load()
     osInfo_->GetOSBuild(build);
     const double buildNumber = std::atof(build.c_str());
     if (!startup_.isNT || buildNumber <= 1380) {
-        view_.setControlVisible("mnuSettings_PriorityClass_AboveNormal", false);
-        view_.setControlVisible("mnuSettings_PriorityClass_BelowNormal", false);
+        view_.setControlVisible(control::mnuSettings_PriorityClass_AboveNormal, false);
+        view_.setControlVisible(control::mnuSettings_PriorityClass_BelowNormal, false);
         cpuLoadCounter().StartLoad();
     }
 
     if (startup_.processorCount == 1) {
-        view_.setControlEnabled("frameCPU(1)", false);
-        view_.gauge("pbCPU(1)").SetEnabled(false);
+        view_.setControlEnabled(control::frameCPU[1], false);
+        view_.gauge(control::pbCPU[1]).SetEnabled(false);
     } else if (startup_.processorCount >= 2) {
-        view_.setControlEnabled("frameCPU(1)", true);
-        view_.gauge("pbCPU(1)").SetEnabled(true);
+        view_.setControlEnabled(control::frameCPU[1], true);
+        view_.gauge(control::pbCPU[1]).SetEnabled(true);
     }
 
     tmrTimer_Timer();
@@ -216,7 +239,8 @@ void TesterController::selectCategory(Selection selection)
     for (const SelectorInfo& s : Catalogue::selectors())
         view_.setControlChecked(std::string(s.menuName), s.selection == selection);
     totalTestTime_ = Catalogue::runTime(selection);
-    view_.setPanelText("TIMEALL", StringTable::text(kRemainingAll) + " " + totalTestTime_.formatHms());
+    view_.setPanelText(control::panel::TIMEALL,
+                       StringTable::text(text::RemainingAll) + " " + totalTestTime_.formatHms());
 }
 
 void TesterController::optClick(Selection selection)
@@ -247,7 +271,7 @@ void TesterController::cmdStart_Click()
 void TesterController::cmdStop_Click()
 {
     RunDriver::stop();
-    setStatus(StringTable::text(kStatusStopped));
+    setStatus(StringTable::text(text::StatusStopped));
 }
 
 void TesterController::mnuTests_Stop_Click()
@@ -261,25 +285,25 @@ void TesterController::setRunControlsEnabled(bool enabled)
         view_.setControlEnabled(std::string(s.optionName), enabled);
     for (const char* name : kRunLockedEntries)
         view_.setControlEnabled(name, enabled);
-    view_.setControlEnabled("cmdStop", !enabled);
-    view_.setControlEnabled("mnuTests_Stop", !enabled);
+    view_.setControlEnabled(control::cmdStop, !enabled);
+    view_.setControlEnabled(control::mnuTests_Stop, !enabled);
 }
 
 void TesterController::lockWindow()
 {
     setRunControlsEnabled(false);
-    view_.setControlEnabled("mnuFile_Export", false);
+    view_.setControlEnabled(control::mnuFile_Export, false);
 }
 
 void TesterController::unlockWindow(bool exportEnabled)
 {
     setRunControlsEnabled(true);
-    view_.setControlEnabled("mnuFile_Export", exportEnabled);
+    view_.setControlEnabled(control::mnuFile_Export, exportEnabled);
 }
 
 void TesterController::setStatus(const std::string& text)
 {
-    view_.setPanelText("STATUS", text);
+    view_.setPanelText(control::panel::STATUS, text);
 }
 
 void TesterController::selectRow(const std::string& key)
@@ -289,17 +313,17 @@ void TesterController::selectRow(const std::string& key)
 
 void TesterController::writeResult(const std::string& key, const std::string& text)
 {
-    list_.ChangeListviewItem(view_.resultsList(), key, "RESULT", text);
+    list_.ChangeListviewItem(view_.resultsList(), key, control::cell::RESULT, text);
 }
 
 ProgressGauge& TesterController::currentGauge()
 {
-    return view_.gauge("pbCurrent");
+    return view_.gauge(control::pbCurrent);
 }
 
 ProgressGauge& TesterController::overallGauge()
 {
-    return view_.gauge("pbAllTests");
+    return view_.gauge(control::pbAllTests);
 }
 
 // ---- Load monitor -------------------------------------------------------
@@ -313,19 +337,19 @@ void TesterController::showLoad(GaugeControl& gauge, std::int32_t level)
 
 void TesterController::tmrTimer_Timer()
 {
-    if (view_.controlChecked("mnuSettings_CPUUsage")) {
+    if (view_.controlChecked(control::mnuSettings_CPUUsage)) {
         std::int32_t load = 0;
         if (startup_.isNT)
             cpuLoadQuery().GetLoad(load);
         else
             cpuLoadCounter().GetLoad(load);
-        showLoad(view_.gauge("pbCPU(0)"), load);
+        showLoad(view_.gauge(control::pbCPU[0]), load);
         if (startup_.isNT && startup_.processorCount >= 2) {
             cpuLoadQuery().GetLoad(load);
-            showLoad(view_.gauge("pbCPU(1)"), load);
+            showLoad(view_.gauge(control::pbCPU[1]), load);
         }
     }
-    if (view_.controlChecked("mnuSettings_MemoryUsage")) {
+    if (view_.controlChecked(control::mnuSettings_MemoryUsage)) {
         std::int32_t physicalFree = 0, pageFileFree = 0, physicalTotal = 0, pageFileTotal = 0;
         MemoryInfo& memory = memoryInfo();
         memory.GetPhysicalFree(physicalFree);
@@ -335,41 +359,43 @@ void TesterController::tmrTimer_Timer()
         const std::int32_t used = subLong(addLong(physicalTotal, pageFileTotal), addLong(pageFileFree, physicalFree));
         if (used == INT32_MIN)
             RuntimeError::raise(err::Overflow); // its absolute value does not fit
-        showLoad(view_.gauge("pbMemory"), used < 0 ? -used : used);
+        showLoad(view_.gauge(control::pbMemory), used < 0 ? -used : used);
     }
     const RunState& state = runState();
-    view_.setPanelText("TIMECURRENT", remaining(kRemainingCurrent, currentTestTime_, state.currentTestElapsed));
-    view_.setPanelText("TIMEALL", remaining(kRemainingAll, totalTestTime_, state.wholeRunElapsed));
+    view_.setPanelText(control::panel::TIMECURRENT,
+                       remaining(text::RemainingCurrent, currentTestTime_, state.currentTestElapsed));
+    view_.setPanelText(control::panel::TIMEALL, remaining(text::RemainingAll, totalTestTime_, state.wholeRunElapsed));
 }
 
 void TesterController::updateTimerEnabled()
 {
-    view_.setTimerEnabled(view_.controlChecked("mnuSettings_CPUUsage") || view_.controlChecked("mnuSettings_MemoryUsage"));
+    view_.setTimerEnabled(view_.controlChecked(control::mnuSettings_CPUUsage)
+                          || view_.controlChecked(control::mnuSettings_MemoryUsage));
 }
 
 void TesterController::mnuSettings_CPUUsage_Click()
 {
-    const bool show = !view_.controlChecked("mnuSettings_CPUUsage");
-    view_.setControlChecked("mnuSettings_CPUUsage", show);
-    view_.setControlEnabled("frameCPU(0)", show);
-    view_.gauge("pbCPU(0)").SetEnabled(show);
+    const bool show = !view_.controlChecked(control::mnuSettings_CPUUsage);
+    view_.setControlChecked(control::mnuSettings_CPUUsage, show);
+    view_.setControlEnabled(control::frameCPU[0], show);
+    view_.gauge(control::pbCPU[0]).SetEnabled(show);
     if (startup_.processorCount >= 2) {
-        view_.setControlEnabled("frameCPU(1)", show);
-        view_.gauge("pbCPU(1)").SetEnabled(show);
+        view_.setControlEnabled(control::frameCPU[1], show);
+        view_.gauge(control::pbCPU[1]).SetEnabled(show);
     }
     updateTimerEnabled();
-    view_.gauge("pbCPU(0)").SetValue(0);
-    view_.gauge("pbCPU(1)").SetValue(0);
+    view_.gauge(control::pbCPU[0]).SetValue(0);
+    view_.gauge(control::pbCPU[1]).SetValue(0);
 }
 
 void TesterController::mnuSettings_MemoryUsage_Click()
 {
-    const bool show = !view_.controlChecked("mnuSettings_MemoryUsage");
-    view_.setControlChecked("mnuSettings_MemoryUsage", show);
-    view_.setControlEnabled("frameMemory", show);
-    view_.gauge("pbMemory").SetEnabled(show);
+    const bool show = !view_.controlChecked(control::mnuSettings_MemoryUsage);
+    view_.setControlChecked(control::mnuSettings_MemoryUsage, show);
+    view_.setControlEnabled(control::frameMemory, show);
+    view_.gauge(control::pbMemory).SetEnabled(show);
     updateTimerEnabled();
-    view_.gauge("pbMemory").SetValue(0);
+    view_.gauge(control::pbMemory).SetValue(0);
 }
 
 void TesterController::priorityClick(const std::string& entryName)
@@ -404,9 +430,9 @@ public:
     void selectCategory(Selection selection) override { controller_.mnuTestsSelect(selection); }
     void writeResult(const std::string& key, const std::string& text) override
     {
-        list_.ChangeListviewItem(view_.resultsList(), key, "RESULT", text);
+        list_.ChangeListviewItem(view_.resultsList(), key, control::cell::RESULT, text);
     }
-    void disableExport() override { view_.setControlEnabled("mnuFile_Export", false); }
+    void disableExport() override { view_.setControlEnabled(control::mnuFile_Export, false); }
 
 private:
     TesterController& controller_;
@@ -432,7 +458,7 @@ std::vector<std::pair<std::string, std::string>> TesterController::resultRows() 
     std::vector<std::pair<std::string, std::string>> rows;
     for (const CatalogueRow& row : Catalogue::rows()) {
         const std::string key(row.key);
-        rows.emplace_back(key, view_.resultsList().cellText(key, "RESULT"));
+        rows.emplace_back(key, view_.resultsList().cellText(key, control::cell::RESULT));
     }
     return rows;
 }
@@ -448,17 +474,14 @@ void TesterController::mnuFile_Import_Click()
         if (Trim(importFolder_).empty() || !FileSystem::FolderExists(importFolder_))
             importFolder_ = FileSystem::ProgramFolder();
         const std::string path = view_.chooseImportFile(importFolder_);
-        if (path.empty())
-            throw RuntimeError::fromNumber(err::DialogCancelled);
         if (Trim(path).empty())
-            return;
+            return; // cancelled, or no name: the command ends silently
         importFolder_ = folderOf(path);
         WindowImport target(*this, view_, list_);
         if (ResultFile::Read(path, target) == ReadResult::WrongFormat)
             view_.showMessage(std::string(ResultFile::kWrongFormatMessage));
     } catch (const RuntimeError& e) {
-        if (e.number() != err::DialogCancelled) // cancelling the dialog ends the command silently
-            view_.showMessage(ResultFile::errorMessage(e));
+        view_.showMessage(ResultFile::errorMessage(e));
     }
 }
 

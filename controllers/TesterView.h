@@ -18,9 +18,9 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
 };
 
-// The main window's controls, reached by their names ("cmdStart",
-// "mnuTests_Math", "frameCPU(1)", ...): what the window's logic needs of the
-// widgets. Programmatic changes never call back into the logic.
+// The main window's controls, reached by their names (control::cmdStart,
+// control::mnuTests_Math, control::frameCPU[1], ...): what the window's logic
+// needs of the widgets. Programmatic changes never call back into the logic.
 class TesterView {
 public:
     virtual ~TesterView() = default;

@@ -1,6 +1,7 @@
 #include "controllers/rListview.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 
 namespace velomark {
 
@@ -15,8 +16,8 @@ void rListview::AddAllItems(ListView& lvwListview) const
         const std::string key(row.key);
         if (row.kind == RowKind::Category)
             lvwListview.setRowBold(key, true);
-        lvwListview.addCell(key, "TIME", std::string(Catalogue::initialTimeText(row)));
-        lvwListview.addCell(key, "RESULT", std::string(Catalogue::initialResultText(row)));
+        lvwListview.addCell(key, control::cell::TIME, std::string(Catalogue::initialTimeText(row)));
+        lvwListview.addCell(key, control::cell::RESULT, std::string(Catalogue::initialResultText(row)));
     }
 }
 
@@ -40,8 +41,8 @@ void rListview::ColorSelection(ListView& lvwListview, Selection selection) const
         const std::string key(row.key);
         const std::uint32_t color = Catalogue::belongsTo(row, selection) ? kBlack : kGrayText;
         lvwListview.setRowColor(key, color);
-        lvwListview.setCellColor(key, "TIME", color);
-        lvwListview.setCellColor(key, "RESULT", color);
+        lvwListview.setCellColor(key, control::cell::TIME, color);
+        lvwListview.setCellColor(key, control::cell::RESULT, color);
     }
 }
 

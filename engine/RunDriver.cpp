@@ -1,13 +1,13 @@
 #include "engine/RunDriver.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"
 
 namespace velomark {
 
 namespace {
-constexpr int kStatusRunning = 500;
 constexpr const char* kFirstRowKey = "COMPRESS";
 } // namespace
 
@@ -37,7 +37,7 @@ void RunDriver::start()
     settingSwitch_.GetSetting(savedSetting);
 
     host_.lockWindow();
-    host_.setStatus(StringTable::text(kStatusRunning));
+    host_.setStatus(StringTable::text(text::StatusRunning));
 
     std::int32_t off = 0;
     std::int32_t status = 0;

@@ -1,6 +1,7 @@
 #include "exchange/MachineDescription.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "runtime/RuntimeError.h"
 
 #include <limits>
@@ -120,12 +121,12 @@ void MachineDescription::BuildInfoTree(InfoTree& tree, OsInfo& os, CpuInfo& cpu,
     cpu.GetCPUVendor(processorCount, vendors);
 
     tree.clear();
-    tree.addNode({}, "OSINFO", StringTable::text(604));
-    tree.addNode({}, "CPUINFO", StringTable::text(605));
-    tree.addNode({}, "RAMINFO", StringTable::text(606));
-    tree.addNode({}, "GRAPHICINFO", StringTable::text(607));
-    tree.addNode({}, "HDDINFO", StringTable::text(608));
-    tree.addNode({}, "CDINFO", StringTable::text(609));
+    tree.addNode({}, "OSINFO", StringTable::text(text::InfoOperatingSystem));
+    tree.addNode({}, "CPUINFO", StringTable::text(text::InfoProcessor));
+    tree.addNode({}, "RAMINFO", StringTable::text(text::InfoMemory));
+    tree.addNode({}, "GRAPHICINFO", StringTable::text(text::InfoGraphic));
+    tree.addNode({}, "HDDINFO", StringTable::text(text::InfoHarddisk));
+    tree.addNode({}, "CDINFO", StringTable::text(text::InfoCdRom));
 
     std::string name, build, servicePack;
     os.GetOSName(name);
@@ -148,15 +149,16 @@ void MachineDescription::BuildInfoTree(InfoTree& tree, OsInfo& os, CpuInfo& cpu,
 
     std::int32_t kb = 0;
     memory.GetPhysicalTotal(kb);
-    tree.addNode("RAMINFO", "RAMPHYSICAL", StringTable::text(615) + " (" + std::to_string(kb) + " KB)");
+    tree.addNode("RAMINFO", "RAMPHYSICAL",
+                 StringTable::text(text::PhysicalMemory) + " (" + std::to_string(kb) + " KB)");
     memory.GetPageFileTotal(kb);
-    tree.addNode("RAMINFO", "RAMPAGEFILE", StringTable::text(616) + " (" + std::to_string(kb) + " KB)");
+    tree.addNode("RAMINFO", "RAMPAGEFILE", StringTable::text(text::PagefileSize) + " (" + std::to_string(kb) + " KB)");
     memory.GetVirtualTotal(kb);
-    tree.addNode("RAMINFO", "RAMVIRTUAL", StringTable::text(617) + " (" + std::to_string(kb) + " KB)");
+    tree.addNode("RAMINFO", "RAMVIRTUAL", StringTable::text(text::VirtualMemory) + " (" + std::to_string(kb) + " KB)");
 
-    tree.addNode("GRAPHICINFO", "GRAPHICNAME", StringTable::text(kNoInformationTextId));
-    tree.addNode("HDDINFO", "HDD1", StringTable::text(kNoInformationTextId));
-    tree.addNode("CDINFO", "CD1", StringTable::text(kNoInformationTextId));
+    tree.addNode("GRAPHICINFO", "GRAPHICNAME", StringTable::text(text::NoInformation));
+    tree.addNode("HDDINFO", "HDD1", StringTable::text(text::NoInformation));
+    tree.addNode("CDINFO", "CD1", StringTable::text(text::NoInformation));
 }
 
 void MachineDescription::BuildInfoTree(InfoTree& tree, SystemInfo& systemInfo, std::int32_t processorCount)

@@ -50,9 +50,6 @@ struct MachineDescription {
     // indented two blanks deeper than their parent, in the order of the tree.
     static std::string describe(OsInfo& os, CpuInfo& cpu, MemoryInfo& memory, std::int32_t processorCount);
     static std::string describe(SystemInfo& systemInfo, std::int32_t processorCount);
-
-    // The string id of the text shown for the parts without a source.
-    static constexpr int kNoInformationTextId = 204;
 };
 
 } // namespace velomark

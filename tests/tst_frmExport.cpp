@@ -1,5 +1,6 @@
-// The export dialog and the import command on the offscreen platform, with
-// the file dialogs and message boxes answered by the test.
+// The export dialog's widgets wired to its logic, and the import command, on
+// the offscreen platform, with the file dialogs and message boxes answered by
+// the test. The export's rules themselves are tested in tst_ExportController.
 
 #include "cryptoapi/aCryptAPI.h"
 #include "vocabulary/StringTable.h"
@@ -7,6 +8,7 @@
 #include "window/DialogSeams.h"
 #include "exchange/ResultFile.h"
 #include "window/frmExport.h"
+#include "controllers/ExportController.h"
 #include "rRegistry.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"
@@ -36,9 +38,15 @@ public:
     std::deque<QString> answers; // the paths the user picks; "" cancels
     std::vector<QString> messages;
     std::vector<QString> titles;
-    QString saveFileName(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    std::vector<QString> messageTitles;
+    QString folder, filter, suffix; // of the last file dialog
+    QString saveFileName(QWidget*, const QString& title, const QString& startFolder, const QString& fileFilter,
+                         const QString& defaultSuffix) override
     {
         titles.push_back(title);
+        folder = startFolder;
+        filter = fileFilter;
+        suffix = defaultSuffix;
         return take();
     }
     QString openFileName(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
@@ -46,7 +54,11 @@ public:
         titles.push_back(title);
         return take();
     }
-    void message(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override { messages.push_back(text); }
+    void message(QWidget*, const QString& title, const QString& text, QMessageBox::Icon) override
+    {
+        messageTitles.push_back(title);
+        messages.push_back(text);
+    }
 
 private:
     QString take()
@@ -79,12 +91,12 @@ public:
 
 std::string saved(const char* value)
 {
-    return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, value);
+    return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, value);
 }
 
 void save(const char* value, const std::string& data)
 {
-    std::string key = frmExport::kPreferencesKey, name = value, d = data;
+    std::string key = ExportController::kPreferencesKey, name = value, d = data;
     hivelink::rRegistry().RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, name, d);
 }
 
@@ -124,8 +136,8 @@ private slots:
     void init()
     {
         runState() = RunState{};
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, frmExport::kUsernameValue);
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, frmExport::kPreferencesKey, frmExport::kEmailValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, ExportController::kUsernameValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, ExportController::kEmailValue);
     }
 
     void dialogShowsTheMachine()
@@ -148,6 +160,7 @@ private slots:
         child<QLineEdit>(dialog, "txtUsername")->setText("   ");
         child<QPushButton>(dialog, "cmdExport")->click();
         QCOMPARE(w.dialogs.messages, std::vector<QString>{"Please select a Username."});
+        QCOMPARE(w.dialogs.messageTitles, std::vector<QString>{w.window->windowTitle()});
         QVERIFY(w.dialogs.titles.empty()); // no file dialog
         QVERIFY(w.window->exportDialog());
     }
@@ -163,6 +176,8 @@ private slots:
         child<QPushButton>(dialog, "cmdExport")->click();
         QVERIFY(w.dialogs.messages.empty());
         QCOMPARE(w.dialogs.titles.front(), QString("Export Velomark Test Result"));
+        QCOMPARE(w.dialogs.filter, QString("Result File (*.ptr)"));
+        QCOMPARE(w.dialogs.suffix, QString("ptr"));
         QTRY_VERIFY(!w.window->exportDialog()); // unloaded after the export
         std::ifstream in(dir.filePath("r.ptr").toStdString(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -171,26 +186,32 @@ private slots:
         QCOMPARE(lines.at(10), std::string("EMAIL   = ann@example.org"));
     }
 
-    // Anonymous with Save Preferences saves nothing; earlier values stay.
-    void anonymousSavesNothing()
+    // Staying anonymous disables the user's controls and greys every node of
+    // the tree; leaving it enables them and blackens the nodes again.
+    void anonymousGreysTheUserControls()
     {
-        save(frmExport::kUsernameValue, "Earlier");
-        QTemporaryDir dir;
         Window w;
         frmExport* dialog = w.openExport();
-        QCOMPARE(child<QLineEdit>(dialog, "txtUsername")->text(), QString("Earlier"));
-        child<QLineEdit>(dialog, "txtUsername")->setText("Someone");
-        child<QCheckBox>(dialog, "chkSave")->setChecked(true);
-        child<QCheckBox>(dialog, "chkAnonymous")->click();
-        QVERIFY(!child<QLineEdit>(dialog, "txtUsername")->isEnabled());
-        QVERIFY(!child<QTreeWidget>(dialog, "trvInfo")->isEnabled());
-        w.dialogs.answers.push_back(dir.filePath("anon.ptr"));
-        child<QPushButton>(dialog, "cmdExport")->click();
-        QCOMPARE(saved(frmExport::kUsernameValue), std::string("Earlier"));
-        QCOMPARE(saved(frmExport::kEmailValue), std::string());
+        auto* anonymous = child<QCheckBox>(dialog, "chkAnonymous");
+        const QStringList userControls = {"chkSave", "frameInfo", "trvInfo", "lblUsername", "lblEMAIL",
+                                          "txtUsername", "txtEMAIL"};
+        const QColor grey = dialog->palette().color(QPalette::Disabled, QPalette::Text);
+        for (const bool checked : {true, false}) {
+            anonymous->click();
+            QCOMPARE(anonymous->isChecked(), checked);
+            for (const QString& name : userControls)
+                QVERIFY2(child<QWidget>(dialog, name.toUtf8().constData())->isEnabled() == !checked, qPrintable(name));
+            int nodes = 0;
+            for (QTreeWidgetItemIterator it(dialog->trvInfo()); *it; ++it, ++nodes)
+                QCOMPARE((*it)->foreground(0).color(), checked ? grey : QColor(Qt::black));
+            QVERIFY(nodes > 6);
+        }
+        QVERIFY(child<QWidget>(dialog, "cmdExport")->isEnabled());
+        QVERIFY(child<QWidget>(dialog, "frameOptions")->isEnabled());
     }
 
-    // Saved preferences come back trimmed on the next open.
+    // Save Preferences and the text boxes reach the logic, and the saved
+    // values come back trimmed into the boxes on the next open.
     void preferencesShownTrimmed()
     {
         QTemporaryDir dir;
@@ -203,21 +224,12 @@ private slots:
             w.dialogs.answers.push_back(dir.filePath("r.ptr"));
             child<QPushButton>(dialog, "cmdExport")->click();
         }
-        save(frmExport::kEmailValue, "  padded@example.org  ");
+        QCOMPARE(saved(ExportController::kUsernameValue), std::string("Ann"));
+        save(ExportController::kEmailValue, "  padded@example.org  ");
         Window w;
         frmExport* dialog = w.openExport();
         QCOMPARE(child<QLineEdit>(dialog, "txtUsername")->text(), QString("Ann"));
         QCOMPARE(child<QLineEdit>(dialog, "txtEMAIL")->text(), QString("padded@example.org"));
-    }
-
-    void cancelKeepsTheDialogOpen()
-    {
-        Window w;
-        frmExport* dialog = w.openExport();
-        child<QLineEdit>(dialog, "txtUsername")->setText("Ann");
-        child<QPushButton>(dialog, "cmdExport")->click(); // the save dialog answers "" (cancel)
-        QVERIFY(w.dialogs.messages.empty());
-        QCOMPARE(w.window->exportDialog(), dialog);
     }
 
     // A run, an export, an import into a fresh window: the same category and
@@ -257,6 +269,26 @@ private slots:
         for (const auto& row : Catalogue::rows())
             if (row.kind == RowKind::Test)
                 QCOMPARE(fresh.window->lvwTests().cell(std::string(row.key), "RESULT"), texts[i++]);
+    }
+
+    // Cancelling the open dialog, or a blank name, ends the import silently.
+    void importCancelChangesNothing_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << QString();
+        QTest::newRow("blank name") << QString("   ");
+    }
+    void importCancelChangesNothing()
+    {
+        QFETCH(QString, answer);
+        Window w;
+        w.dialogs.answers.push_back(answer);
+        w.window->action("mnuFile_Export")->setEnabled(true);
+        w.window->action("mnuFile_Import")->trigger();
+        QCOMPARE(w.dialogs.titles, std::vector<QString>{"Import Velomark Test"});
+        QVERIFY(w.dialogs.messages.empty());
+        QVERIFY(w.window->action("mnuFile_Export")->isEnabled());
+        QCOMPARE(w.cell("MATHADD"), QString("0"));
     }
 
     // Files that fail: the import's message, and what the list keeps afterwards.

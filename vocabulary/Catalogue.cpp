@@ -1,5 +1,7 @@
 #include "vocabulary/Catalogue.h"
 
+#include "vocabulary/UiNames.h"
+
 namespace velomark {
 
 namespace {
@@ -42,12 +44,16 @@ constexpr std::array<CatalogueRow, Catalogue::kRowCount> kRows = {{
 }};
 
 constexpr std::array<SelectorInfo, 6> kSelectors = {{
-    {S::All, "optAllTests", "mnuTests_All", "", "all", 301, 123, 31},
-    {S::Compress, "optCompressTests", "mnuTests_Compress", "COMPRESS", "compress", 302, 124, 4},
-    {S::Convert, "optConvertTests", "mnuTests_Convert", "CONVERT", "convert", 303, 125, 6},
-    {S::Crypt, "optCryptTests", "mnuTests_Crypt", "CRYPT", "crypt", 304, 126, 8},
-    {S::Math, "optMathTests", "mnuTests_Math", "MATH", "math", 305, 127, 6},
-    {S::VB, "optVBTests", "mnuTests_VB", "VBSPECIFIC", "vb", 306, 128, 7},
+    {S::All, control::optAllTests, control::mnuTests_All, "", "all", text::OptionAllTests, text::MenuAllTests, 31},
+    {S::Compress, control::optCompressTests, control::mnuTests_Compress, "COMPRESS", "compress",
+     text::OptionCompressTests, text::MenuCompressTests, 4},
+    {S::Convert, control::optConvertTests, control::mnuTests_Convert, "CONVERT", "convert",
+     text::OptionConvertTests, text::MenuConvertTests, 6},
+    {S::Crypt, control::optCryptTests, control::mnuTests_Crypt, "CRYPT", "crypt", text::OptionCryptTests,
+     text::MenuCryptTests, 8},
+    {S::Math, control::optMathTests, control::mnuTests_Math, "MATH", "math", text::OptionMathTests,
+     text::MenuMathTests, 6},
+    {S::VB, control::optVBTests, control::mnuTests_VB, "VBSPECIFIC", "vb", text::OptionVBTests, text::MenuVBTests, 7},
 }};
 
 } // namespace

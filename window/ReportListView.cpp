@@ -1,6 +1,7 @@
 #include "window/ReportListView.h"
 
 #include "runtime/RuntimeError.h"
+#include "vocabulary/UiNames.h"
 
 #include <QHeaderView>
 
@@ -122,12 +123,12 @@ std::string ReportListView::cellText(const std::string& key, const std::string& 
 
 QString ReportListView::cell(const std::string& key, const std::string& subKey) const
 {
-    return row(key)->text(subKey == "NAME" ? 0 : column(key, subKey));
+    return row(key)->text(subKey == control::cell::NAME ? 0 : column(key, subKey));
 }
 
 QColor ReportListView::cellColor(const std::string& key, const std::string& subKey) const
 {
-    return row(key)->foreground(subKey == "NAME" ? 0 : column(key, subKey)).color();
+    return row(key)->foreground(subKey == control::cell::NAME ? 0 : column(key, subKey)).color();
 }
 
 std::string ReportListView::selectedKey() const

@@ -1,18 +1,13 @@
 #include "window/frmExport.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
-#include "exchange/InfoTree.h"
-#include "exchange/MachineDescription.h"
-#include "exchange/ResultFile.h"
-#include "platform/FileSystem.h"
-#include "rRegistry.h"
+#include "controllers/rListview.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <map>
-#include <optional>
 
 namespace velomark {
 
@@ -51,61 +45,56 @@ private:
     std::map<std::string, QTreeWidgetItem*> nodes_;
 };
 
-QString text(int id)
+QString caption(int id)
 {
     return QString::fromStdString(StringTable::text(id));
-}
-
-std::string trimmed(const QLineEdit* edit)
-{
-    return Trim(edit->text().toStdString());
 }
 
 } // namespace
 
 frmExport::frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs)
     // Not a child of the main window: disabling that would disable this too.
-    : QDialog(nullptr), mainWindow_(mainWindow), source_(std::move(source)), dialogs_(dialogs)
+    : QDialog(nullptr), mainWindow_(mainWindow), dialogs_(dialogs)
 {
-    setObjectName("frmExport");
-    setWindowTitle(text(600));
+    setObjectName(control::frmExport);
+    setWindowTitle(caption(text::ExportCaption));
 
-    auto* frameOptions = new QGroupBox(text(601));
-    frameOptions->setObjectName("frameOptions");
-    chkAnonymous_ = new QCheckBox(text(602));
-    chkAnonymous_->setObjectName("chkAnonymous");
-    chkSave_ = new QCheckBox(text(614));
-    chkSave_->setObjectName("chkSave");
+    auto* frameOptions = new QGroupBox(caption(text::ExportOptions));
+    frameOptions->setObjectName(control::frameOptions);
+    chkAnonymous_ = new QCheckBox(caption(text::StayAnonymous));
+    chkAnonymous_->setObjectName(control::chkAnonymous);
+    chkSave_ = new QCheckBox(caption(text::SavePreferences));
+    chkSave_->setObjectName(control::chkSave);
     auto* optionsLayout = new QVBoxLayout(frameOptions);
     optionsLayout->addWidget(chkAnonymous_);
     optionsLayout->addWidget(chkSave_);
 
-    frameInfo_ = new QGroupBox(text(603));
-    frameInfo_->setObjectName("frameInfo");
+    frameInfo_ = new QGroupBox(caption(text::ExportSystemInfo));
+    frameInfo_->setObjectName(control::frameInfo);
     trvInfo_ = new QTreeWidget;
-    trvInfo_->setObjectName("trvInfo");
+    trvInfo_->setObjectName(control::trvInfo);
     trvInfo_->setHeaderHidden(true);
     (new QVBoxLayout(frameInfo_))->addWidget(trvInfo_);
 
-    lblUsername_ = new QLabel(text(610));
-    lblUsername_->setObjectName("lblUsername");
+    lblUsername_ = new QLabel(caption(text::Username));
+    lblUsername_->setObjectName(control::lblUsername);
     txtUsername_ = new QLineEdit;
-    txtUsername_->setObjectName("txtUsername");
-    lblEMAIL_ = new QLabel(text(611));
-    lblEMAIL_->setObjectName("lblEMAIL");
+    txtUsername_->setObjectName(control::txtUsername);
+    lblEMAIL_ = new QLabel(caption(text::EMail));
+    lblEMAIL_->setObjectName(control::lblEMAIL);
     txtEMAIL_ = new QLineEdit;
-    txtEMAIL_->setObjectName("txtEMAIL");
+    txtEMAIL_->setObjectName(control::txtEMAIL);
     auto* user = new QGridLayout;
     user->addWidget(lblUsername_, 0, 0);
     user->addWidget(txtUsername_, 0, 1);
     user->addWidget(lblEMAIL_, 1, 0);
     user->addWidget(txtEMAIL_, 1, 1);
 
-    cmdExport_ = new QPushButton(text(612));
-    cmdExport_->setObjectName("cmdExport");
+    cmdExport_ = new QPushButton(caption(text::ButtonExport));
+    cmdExport_->setObjectName(control::cmdExport);
     cmdExport_->setDefault(true);
-    cmdCancel_ = new QPushButton(text(613));
-    cmdCancel_->setObjectName("cmdCancel");
+    cmdCancel_ = new QPushButton(caption(text::ButtonCancel));
+    cmdCancel_->setObjectName(control::cmdCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdExport_);
@@ -118,23 +107,15 @@ frmExport::frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs)
     layout->addLayout(buttons);
     resize(600, 500);
 
-    connect(chkAnonymous_, &QCheckBox::clicked, this, &frmExport::chkAnonymous_Click);
-    connect(cmdExport_, &QPushButton::clicked, this, &frmExport::cmdExport_Click);
+    tree_ = std::make_unique<TreeFiller>(*trvInfo_);
+    controller_ = std::make_unique<ExportController>(*this, std::move(source));
+    connect(chkAnonymous_, &QCheckBox::clicked, this, [this] { controller_->chkAnonymous_Click(); });
+    connect(cmdExport_, &QPushButton::clicked, this, [this] { controller_->cmdExport_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
 
     if (mainWindow_)
         mainWindow_->setEnabled(false);
-
-    TreeFiller filler(*trvInfo_);
-    MachineDescription::BuildInfoTree(filler, source_.systemInfo, source_.processorCount);
-
-    const hivelink::rRegistry registry;
-    const std::string name = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
-    if (!name.empty())
-        txtUsername_->setText(QString::fromStdString(name));
-    const std::string email = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
-    if (!email.empty())
-        txtEMAIL_->setText(QString::fromStdString(email));
+    controller_->Form_Load();
 }
 
 frmExport::~frmExport()
@@ -143,15 +124,60 @@ frmExport::~frmExport()
         mainWindow_->setEnabled(true);
 }
 
-void frmExport::chkAnonymous_Click()
+std::string frmExport::userName() const
 {
-    const bool enabled = !chkAnonymous_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{chkSave_, frameInfo_, trvInfo_, lblUsername_, lblEMAIL_,
-                                                      txtUsername_, txtEMAIL_})
-        w->setEnabled(enabled);
-    const QColor color = enabled ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::Text);
+    return txtUsername_->text().toStdString();
+}
+
+void frmExport::setUserName(const std::string& text)
+{
+    txtUsername_->setText(QString::fromStdString(text));
+}
+
+std::string frmExport::email() const
+{
+    return txtEMAIL_->text().toStdString();
+}
+
+void frmExport::setEmail(const std::string& text)
+{
+    txtEMAIL_->setText(QString::fromStdString(text));
+}
+
+bool frmExport::anonymous() const
+{
+    return chkAnonymous_->isChecked();
+}
+
+bool frmExport::savePreferences() const
+{
+    return chkSave_->isChecked();
+}
+
+void frmExport::setControlEnabled(const std::string& name, bool enabled)
+{
+    auto* widget = findChild<QWidget*>(QString::fromStdString(name));
+    if (!widget)
+        throw RuntimeError(err::InvalidProcedureCall, control::frmExport, "No control named " + name);
+    widget->setEnabled(enabled);
+}
+
+void frmExport::setInfoTextColor(std::uint32_t color)
+{
+    const QColor shown = color == rListview::kGrayText
+        ? palette().color(QPalette::Disabled, QPalette::Text)
+        : QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                 static_cast<int>((color >> 16) & 0xFFu));
     for (QTreeWidgetItemIterator it(trvInfo_); *it; ++it)
-        (*it)->setForeground(0, color);
+        (*it)->setForeground(0, shown);
+}
+
+std::string frmExport::chooseSaveFile(const std::string& title, const std::string& folder)
+{
+    return dialogs_
+        .saveFileName(this, QString::fromStdString(title), QString::fromStdString(folder),
+                      QStringLiteral("Result File (*.ptr)"), QStringLiteral("ptr"))
+        .toStdString();
 }
 
 void frmExport::showMessage(const std::string& message)
@@ -160,43 +186,9 @@ void frmExport::showMessage(const std::string& message)
     dialogs_.message(this, title, QString::fromStdString(message), QMessageBox::Warning);
 }
 
-void frmExport::cmdExport_Click()
+void frmExport::unload()
 {
-    try {
-        const std::string name = trimmed(txtUsername_);
-        const std::string email = trimmed(txtEMAIL_);
-        const bool anonymous = chkAnonymous_->isChecked();
-        if (!anonymous && name.empty() && email.empty()) {
-            showMessage(kNoUserMessage);
-            return;
-        }
-        if (folder_.trimmed().isEmpty() || !QDir(folder_).exists())
-            folder_ = QString::fromStdString(FileSystem::ProgramFolder());
-        const QString path = dialogs_.saveFileName(this, kSaveTitle, folder_, "Result File (*.ptr)", "ptr");
-        if (path.isEmpty())
-            throw RuntimeError::fromNumber(err::DialogCancelled);
-        if (!path.trimmed().isEmpty()) {
-            folder_ = path.left(path.lastIndexOf('/'));
-            std::optional<MachineDescription> machine;
-            if (!anonymous)
-                machine = MachineDescription::gather(source_.systemInfo, source_.processorCount);
-            ResultFile::Write(path.toStdString(),
-                              ResultFile::BuildText(machine, name, email, source_.selection(), source_.resultRows()));
-        }
-        if (chkSave_->isChecked() && !anonymous) {
-            const hivelink::rRegistry registry;
-            std::string key = kPreferencesKey, value = kUsernameValue, data = name;
-            registry.RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, value, data);
-            value = kEmailValue;
-            data = email;
-            registry.RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, value, data);
-        }
-        close();
-    } catch (const RuntimeError& e) {
-        if (e.number() == err::DialogCancelled)
-            return; // cancelling the save dialog ends the command silently
-        showMessage(ResultFile::errorMessage(e));
-    }
+    close();
 }
 
 void frmExport::closeEvent(QCloseEvent* event)

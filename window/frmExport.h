@@ -1,16 +1,13 @@
 #pragma once
 
-#include "vocabulary/Catalogue.h"
-#include "platform/SystemInfo.h"
+#include "controllers/ExportController.h"
+#include "controllers/ExportView.h"
 
 #include <QDialog>
 #include <QPointer>
 
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,42 +22,39 @@ class DialogSeams;
 
 // The export dialog: the machine description as a tree, the user's name and
 // e-mail address (or anonymous), and the save dialog for the result file.
-// While it is open the main window takes no input.
-class frmExport final : public QDialog {
+// While it is open the main window takes no input. Its events go to the
+// dialog's logic in ExportController.
+class frmExport final : public QDialog, public ExportView {
     Q_OBJECT
 public:
-    // What the export takes from the main window when it writes the file.
-    struct Source {
-        SystemInfo& systemInfo;
-        std::int32_t processorCount;
-        std::function<Selection()> selection;
-        std::function<std::vector<std::pair<std::string, std::string>>()> resultRows;
-    };
-
-    static constexpr const char* kPreferencesKey = "SOFTWARE\\Quillon Inc.\\Velomark";
-    static constexpr const char* kUsernameValue = "Username";
-    static constexpr const char* kEmailValue = "E-Mail";
-    static constexpr const char* kNoUserMessage = "Please select a Username.";
-    static constexpr const char* kSaveTitle = "Export Velomark Test Result";
+    using Source = ExportController::Source;
 
     frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs);
     ~frmExport() override;
 
-    void chkAnonymous_Click();
-    void cmdExport_Click();
-
+    ExportController& controller() { return *controller_; }
     QTreeWidget* trvInfo() const { return trvInfo_; }
+
+    // ExportView
+    std::string userName() const override;
+    void setUserName(const std::string& text) override;
+    std::string email() const override;
+    void setEmail(const std::string& text) override;
+    bool anonymous() const override;
+    bool savePreferences() const override;
+    void setControlEnabled(const std::string& name, bool enabled) override;
+    InfoTree& infoTree() override { return *tree_; }
+    void setInfoTextColor(std::uint32_t color) override;
+    std::string chooseSaveFile(const std::string& title, const std::string& folder) override;
+    void showMessage(const std::string& text) override;
+    void unload() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showMessage(const std::string& text);
-
     QPointer<QWidget> mainWindow_;
-    Source source_;
     DialogSeams& dialogs_;
-    QString folder_; // the save dialog's starting folder, kept while the dialog lives
     QCheckBox* chkAnonymous_;
     QCheckBox* chkSave_;
     QGroupBox* frameInfo_;
@@ -71,6 +65,8 @@ private:
     QLineEdit* txtEMAIL_;
     QPushButton* cmdExport_;
     QPushButton* cmdCancel_;
+    std::unique_ptr<InfoTree> tree_;
+    std::unique_ptr<ExportController> controller_;
 };
 
 } // namespace velomark

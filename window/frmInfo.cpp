@@ -1,6 +1,7 @@
 #include "window/frmInfo.h"
 
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
 #include "info/SysInfoLauncher.h"
 #include "info/rBrowser.h"
@@ -44,24 +45,24 @@ frmInfo::frmInfo(QWidget* mainWindow, ShellOpener* opener)
     // Not a child of the main window: disabling that would disable this too.
     : QDialog(nullptr), mainWindow_(mainWindow), opener_(opener)
 {
-    setObjectName("frmInfo");
-    setWindowTitle(QString::fromStdString(StringTable::text(102) + " Version " + versionText()));
+    setObjectName(control::frmInfo);
+    setWindowTitle(QString::fromStdString(StringTable::text(text::InfoCaption) + " Version " + versionText()));
     if (mainWindow_)
         mainWindow_->setEnabled(false);
 
     auto* picLogo = new QLabel;
-    picLogo->setObjectName("picLogo");
+    picLogo->setObjectName(control::picLogo);
     picLogo->setPixmap(logo());
-    auto* name = new QLabel(QString::fromStdString(StringTable::text(101) + " " + versionText()));
+    auto* name = new QLabel(QString::fromStdString(StringTable::text(text::ProgramName) + " " + versionText()));
     QFont big = name->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     name->setFont(big);
 
-    cmdSysInfo_ = new QPushButton(QString::fromStdString(StringTable::text(202)));
-    cmdSysInfo_->setObjectName("cmdSysInfo");
-    cmdClose_ = new QPushButton(QString::fromStdString(StringTable::text(203)));
-    cmdClose_->setObjectName("cmdClose");
+    cmdSysInfo_ = new QPushButton(QString::fromStdString(StringTable::text(text::ButtonSysInfo)));
+    cmdSysInfo_->setObjectName(control::cmdSysInfo);
+    cmdClose_ = new QPushButton(QString::fromStdString(StringTable::text(text::ButtonClose)));
+    cmdClose_->setObjectName(control::cmdClose);
     connect(cmdSysInfo_, &QPushButton::clicked, this, &frmInfo::cmdSysInfo_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
 

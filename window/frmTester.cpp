@@ -4,6 +4,7 @@
 #include "window/frmExport.h"
 #include "window/frmInfo.h"
 #include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "runtime/RuntimeError.h"
 
 #include <fillgauge/usrctlFillgauge.h>
@@ -61,7 +62,7 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams*
     , ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogSeams>())
     , dialogs_(dialogs ? dialogs : ownDialogs_.get())
 {
-    setObjectName("frmTester");
+    setObjectName(control::frmTester);
     buildMenus();
     buildControls();
     controller_ = std::make_unique<TesterController>(*this, services, startup);
@@ -87,20 +88,22 @@ QAction* frmTester::addAction(QMenu* menu, const char* name, bool checkable)
 void frmTester::buildMenus()
 {
     auto* file = menuBar()->addMenu(QString());
-    file->setObjectName("mnuFile");
-    file->menuAction()->setObjectName("mnuFile");
-    connect(addAction(file, "mnuFile_Import"), &QAction::triggered, this, [this] { controller_->mnuFile_Import_Click(); });
-    auto* exportEntry = addAction(file, "mnuFile_Export");
+    file->setObjectName(control::mnuFile);
+    file->menuAction()->setObjectName(control::mnuFile);
+    connect(addAction(file, control::mnuFile_Import), &QAction::triggered, this,
+            [this] { controller_->mnuFile_Import_Click(); });
+    auto* exportEntry = addAction(file, control::mnuFile_Export);
     exportEntry->setEnabled(false);
     connect(exportEntry, &QAction::triggered, this, [this] { controller_->mnuFile_Export_Click(); });
     file->addSeparator();
-    connect(addAction(file, "mnuFile_Close"), &QAction::triggered, this, &QWidget::close);
+    connect(addAction(file, control::mnuFile_Close), &QAction::triggered, this, &QWidget::close);
 
     auto* tests = menuBar()->addMenu(QString());
-    tests->setObjectName("mnuTests");
-    tests->menuAction()->setObjectName("mnuTests");
-    connect(addAction(tests, "mnuTests_Start"), &QAction::triggered, this, [this] { controller_->mnuTests_Start_Click(); });
-    auto* stop = addAction(tests, "mnuTests_Stop");
+    tests->setObjectName(control::mnuTests);
+    tests->menuAction()->setObjectName(control::mnuTests);
+    connect(addAction(tests, control::mnuTests_Start), &QAction::triggered, this,
+            [this] { controller_->mnuTests_Start_Click(); });
+    auto* stop = addAction(tests, control::mnuTests_Stop);
     stop->setEnabled(false);
     connect(stop, &QAction::triggered, this, [this] { controller_->mnuTests_Stop_Click(); });
     tests->addSeparator();
@@ -112,31 +115,32 @@ void frmTester::buildMenus()
     }
 
     auto* settings = menuBar()->addMenu(QString());
-    settings->setObjectName("mnuSettings");
-    settings->menuAction()->setObjectName("mnuSettings");
+    settings->setObjectName(control::mnuSettings);
+    settings->menuAction()->setObjectName(control::mnuSettings);
     // Qt toggles a checkable entry before it reports the click; the logic
     // decides the check mark, so the toggle is undone first.
-    auto* cpu = addAction(settings, "mnuSettings_CPUUsage", true);
+    auto* cpu = addAction(settings, control::mnuSettings_CPUUsage, true);
     cpu->setChecked(true);
     connect(cpu, &QAction::triggered, this, [this, cpu] {
         cpu->setChecked(!cpu->isChecked());
         controller_->mnuSettings_CPUUsage_Click();
     });
-    auto* memory = addAction(settings, "mnuSettings_MemoryUsage", true);
+    auto* memory = addAction(settings, control::mnuSettings_MemoryUsage, true);
     memory->setChecked(true);
     connect(memory, &QAction::triggered, this, [this, memory] {
         memory->setChecked(!memory->isChecked());
         controller_->mnuSettings_MemoryUsage_Click();
     });
     const std::pair<const char*, std::vector<const char*>> groups[] = {
-        {"mnuSettings_PriorityClass",
-         {"mnuSettings_PriorityClass_RealTime", "mnuSettings_PriorityClass_High", "mnuSettings_PriorityClass_AboveNormal",
-          "mnuSettings_PriorityClass_Normal", "mnuSettings_PriorityClass_BelowNormal", "mnuSettings_PriorityClass_Idle"}},
-        {"mnuSettings_PriorityThread",
-         {"mnuSettings_PriorityThread_Highest", "mnuSettings_PriorityThread_AboveNormal",
-          "mnuSettings_PriorityThread_Normal", "mnuSettings_PriorityThread_BelowNormal",
-          "mnuSettings_PriorityThread_TimeCritical", "mnuSettings_PriorityThread_Idle",
-          "mnuSettings_PriorityThread_Lowest"}},
+        {control::mnuSettings_PriorityClass,
+         {control::mnuSettings_PriorityClass_RealTime, control::mnuSettings_PriorityClass_High,
+          control::mnuSettings_PriorityClass_AboveNormal, control::mnuSettings_PriorityClass_Normal,
+          control::mnuSettings_PriorityClass_BelowNormal, control::mnuSettings_PriorityClass_Idle}},
+        {control::mnuSettings_PriorityThread,
+         {control::mnuSettings_PriorityThread_Highest, control::mnuSettings_PriorityThread_AboveNormal,
+          control::mnuSettings_PriorityThread_Normal, control::mnuSettings_PriorityThread_BelowNormal,
+          control::mnuSettings_PriorityThread_TimeCritical, control::mnuSettings_PriorityThread_Idle,
+          control::mnuSettings_PriorityThread_Lowest}},
     };
     for (const auto& [groupName, entries] : groups) {
         auto* sub = settings->addMenu(QString());
@@ -156,11 +160,14 @@ void frmTester::buildMenus()
     }
 
     auto* help = menuBar()->addMenu(QString());
-    help->setObjectName("mnuHelp");
-    help->menuAction()->setObjectName("mnuHelp");
-    connect(addAction(help, "mnuHelp_BugCenter"), &QAction::triggered, this, [this] { controller_->mnuHelp_BugCenter_Click(); });
-    connect(addAction(help, "mnuHelp_Homepage"), &QAction::triggered, this, [this] { controller_->mnuHelp_Homepage_Click(); });
-    connect(addAction(help, "mnuHelp_About"), &QAction::triggered, this, [this] { controller_->mnuHelp_About_Click(); });
+    help->setObjectName(control::mnuHelp);
+    help->menuAction()->setObjectName(control::mnuHelp);
+    connect(addAction(help, control::mnuHelp_BugCenter), &QAction::triggered, this,
+            [this] { controller_->mnuHelp_BugCenter_Click(); });
+    connect(addAction(help, control::mnuHelp_Homepage), &QAction::triggered, this,
+            [this] { controller_->mnuHelp_Homepage_Click(); });
+    connect(addAction(help, control::mnuHelp_About), &QAction::triggered, this,
+            [this] { controller_->mnuHelp_About_Click(); });
 }
 
 fillgauge::usrctlFillgauge* frmTester::addGauge(const char* name, const QVariantMap& bag)
@@ -179,13 +186,13 @@ void frmTester::buildControls()
     auto* columns = new QHBoxLayout(central);
 
     list_ = new ReportListView;
-    list_->setObjectName("lvwTests");
+    list_->setObjectName(control::lvwTests);
     list_->setColumnWidth(0, 300);
     list_->setColumnWidth(1, 80);
     columns->addWidget(list_, 1);
 
     auto* side = new QVBoxLayout;
-    auto* tests = frame("frameTests");
+    auto* tests = frame(control::frameTests);
     auto* testsLayout = new QVBoxLayout(tests);
     for (const SelectorInfo& s : Catalogue::selectors()) {
         auto* option = new QRadioButton;
@@ -198,14 +205,14 @@ void frmTester::buildControls()
     side->addWidget(tests);
 
     auto* runRow = new QHBoxLayout;
-    auto* run = frame("frameRun");
+    auto* run = frame(control::frameRun);
     auto* start = new QPushButton;
-    start->setObjectName("cmdStart");
+    start->setObjectName(control::cmdStart);
     connect(start, &QPushButton::clicked, this, [this] { controller_->cmdStart_Click(); });
     (new QVBoxLayout(run))->addWidget(start);
-    auto* stopFrame = frame("frameStop");
+    auto* stopFrame = frame(control::frameStop);
     auto* stop = new QPushButton;
-    stop->setObjectName("cmdStop");
+    stop->setObjectName(control::cmdStop);
     stop->setEnabled(false);
     connect(stop, &QPushButton::clicked, this, [this] { controller_->cmdStop_Click(); });
     (new QVBoxLayout(stopFrame))->addWidget(stop);
@@ -213,32 +220,30 @@ void frmTester::buildControls()
     runRow->addWidget(stopFrame);
     side->addLayout(runRow);
 
-    auto* current = frame("frameCurrent");
-    (new QVBoxLayout(current))->addWidget(addGauge("pbCurrent", gaugeBag(60, kDarkBlue)));
+    auto* current = frame(control::frameCurrent);
+    (new QVBoxLayout(current))->addWidget(addGauge(control::pbCurrent, gaugeBag(60, kDarkBlue)));
     side->addWidget(current);
-    auto* all = frame("frameAllTests");
-    (new QVBoxLayout(all))->addWidget(addGauge("pbAllTests", gaugeBag(31, kDarkBlue)));
+    auto* all = frame(control::frameAllTests);
+    (new QVBoxLayout(all))->addWidget(addGauge(control::pbAllTests, gaugeBag(31, kDarkBlue)));
     side->addWidget(all);
 
     auto* cpuRow = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        const std::string frameName = "frameCPU(" + std::to_string(i) + ")";
-        const std::string gaugeName = "pbCPU(" + std::to_string(i) + ")";
-        auto* cpu = frame(frameName.c_str(), QStringLiteral("CPU %1").arg(i + 1));
-        (new QVBoxLayout(cpu))->addWidget(addGauge(gaugeName.c_str(), gaugeBag(100, kGreen)));
+        auto* cpu = frame(control::frameCPU[i], QStringLiteral("CPU %1").arg(i + 1));
+        (new QVBoxLayout(cpu))->addWidget(addGauge(control::pbCPU[i], gaugeBag(100, kGreen)));
         cpuRow->addWidget(cpu);
     }
     side->addLayout(cpuRow);
-    auto* memory = frame("frameMemory", QStringLiteral(" RAM "));
-    (new QVBoxLayout(memory))->addWidget(addGauge("pbMemory", gaugeBag(100, kGreen)));
+    auto* memory = frame(control::frameMemory, QStringLiteral(" RAM "));
+    (new QVBoxLayout(memory))->addWidget(addGauge(control::pbMemory, gaugeBag(100, kGreen)));
     side->addWidget(memory);
     side->addStretch(1);
     columns->addLayout(side);
     setCentralWidget(central);
 
     auto* status = new QStatusBar;
-    status->setObjectName("stbStatus");
-    for (const char* key : {"TIMECURRENT", "TIMEALL", "STATUS"}) {
+    status->setObjectName(control::stbStatus);
+    for (const char* key : {control::panel::TIMECURRENT, control::panel::TIMEALL, control::panel::STATUS}) {
         auto* panel = new QLabel;
         panel->setObjectName(key);
         status->addWidget(panel, 1);
@@ -247,7 +252,7 @@ void frmTester::buildControls()
     setStatusBar(status);
 
     timer_ = new QTimer(this);
-    timer_->setObjectName("tmrTimer");
+    timer_->setObjectName(control::tmrTimer);
     timer_->setInterval(1000);
     resize(900, 600);
 }
@@ -259,7 +264,7 @@ QObject* frmTester::control(const std::string& name) const
         return act;
     if (auto* widget = findChild<QWidget*>(objectName))
         return widget;
-    throw RuntimeError(err::InvalidProcedureCall, "frmTester", "No control named " + name);
+    throw RuntimeError(err::InvalidProcedureCall, control::frmTester, "No control named " + name);
 }
 
 QAction* frmTester::action(const std::string& name) const
@@ -385,8 +390,8 @@ void frmTester::showExportDialog()
 std::string frmTester::chooseImportFile(const std::string& folder)
 {
     return dialogs_
-        ->openFileName(this, QString::fromStdString(StringTable::text(700)), QString::fromStdString(folder),
-                       QStringLiteral("Result File (*.ptr)"), QStringLiteral("ptr"))
+        ->openFileName(this, QString::fromStdString(StringTable::text(text::ImportTitle)),
+                       QString::fromStdString(folder), QStringLiteral("Result File (*.ptr)"), QStringLiteral("ptr"))
         .toStdString();
 }
 

@@ -1,0 +1,99 @@
+#include "controllers/ExportController.h"
+
+#include "controllers/rListview.h"
+#include "exchange/MachineDescription.h"
+#include "exchange/ResultFile.h"
+#include "platform/FileSystem.h"
+#include "rRegistry.h"
+#include "runtime/RuntimeError.h"
+#include "runtime/Text.h"
+#include "vocabulary/UiNames.h"
+
+#include <array>
+#include <optional>
+
+namespace velomark {
+
+namespace {
+
+// What staying anonymous disables.
+constexpr std::array<const char*, 7> kUserControls = {
+    control::chkSave, control::frameInfo, control::trvInfo, control::lblUsername,
+    control::lblEMAIL, control::txtUsername, control::txtEMAIL,
+};
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+ExportController::ExportController(ExportView& view, Source source) : view_(view), source_(std::move(source)) {}
+
+void ExportController::Form_Load()
+{
+    MachineDescription::BuildInfoTree(view_.infoTree(), source_.systemInfo, source_.processorCount);
+
+    const hivelink::rRegistry registry;
+    const std::string name =
+        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
+    if (!name.empty())
+        view_.setUserName(name);
+    const std::string email =
+        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
+    if (!email.empty())
+        view_.setEmail(email);
+}
+
+void ExportController::chkAnonymous_Click()
+{
+    const bool enabled = !view_.anonymous();
+    for (const char* name : kUserControls)
+        view_.setControlEnabled(name, enabled);
+    view_.setInfoTextColor(enabled ? rListview::kBlack : rListview::kGrayText);
+}
+
+void ExportController::savePreferences(const std::string& name, const std::string& email) const
+{
+    const hivelink::rRegistry registry;
+    std::string key = kPreferencesKey, value = kUsernameValue, data = name;
+    registry.RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, value, data);
+    value = kEmailValue;
+    data = email;
+    registry.RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, value, data);
+}
+
+void ExportController::cmdExport_Click()
+{
+    try {
+        const std::string name = Trim(view_.userName());
+        const std::string email = Trim(view_.email());
+        const bool anonymous = view_.anonymous();
+        if (!anonymous && name.empty() && email.empty()) {
+            view_.showMessage(kNoUserMessage);
+            return;
+        }
+        if (Trim(folder_).empty() || !FileSystem::FolderExists(folder_))
+            folder_ = FileSystem::ProgramFolder();
+        const std::string path = view_.chooseSaveFile(kSaveTitle, folder_);
+        if (path.empty())
+            return; // cancelling the save dialog ends the command silently; the dialog stays
+        if (!Trim(path).empty()) {
+            folder_ = folderOf(path);
+            std::optional<MachineDescription> machine;
+            if (!anonymous)
+                machine = MachineDescription::gather(source_.systemInfo, source_.processorCount);
+            ResultFile::Write(path,
+                              ResultFile::BuildText(machine, name, email, source_.selection(), source_.resultRows()));
+        }
+        if (view_.savePreferences() && !anonymous)
+            savePreferences(name, email);
+        view_.unload();
+    } catch (const RuntimeError& e) {
+        view_.showMessage(ResultFile::errorMessage(e));
+    }
+}
+
+} // namespace velomark
