@@ -70,8 +70,8 @@ std::vector<double> readCalls(const QString& key, const QJsonValue& value, const
         badFormat(fileName, test + " is not a list of calls");
     const QJsonArray calls = value.toArray();
     if (calls.size() != row->calls)
-        badFormat(fileName, test + " has " + std::to_string(calls.size()) + " calls instead of "
-                                + std::to_string(row->calls));
+        badFormat(fileName,
+                  test + " has " + std::to_string(calls.size()) + " calls instead of " + std::to_string(row->calls));
     std::vector<double> rates;
     for (qsizetype i = 0; i < calls.size(); ++i) {
         const std::string call = test + ", call " + std::to_string(i + 1) + ",";
@@ -81,9 +81,10 @@ std::vector<double> readCalls(const QString& key, const QJsonValue& value, const
         const QJsonValue procedure = entry.value(QLatin1String("procedure"));
         const auto& expected = row->procedures[static_cast<std::size_t>(i)];
         if (!procedure.isString() || procedure.toString().toStdString() != expected)
-            badFormat(fileName, call + " names the procedure "
-                                    + (procedure.isString() ? quoted(procedure.toString()) : std::string("(none)"))
-                                    + " instead of \"" + std::string(expected) + "\"");
+            badFormat(fileName,
+                      call + " names the procedure "
+                          + (procedure.isString() ? quoted(procedure.toString()) : std::string("(none)"))
+                          + " instead of \"" + std::string(expected) + "\"");
         const QJsonValue rate = entry.value(QLatin1String("rate"));
         if (!rate.isDouble() || !std::isfinite(rate.toDouble()))
             badFormat(fileName, call + " has no rate that is a finite number");
@@ -121,8 +122,9 @@ Reference ReferenceFile::parse(const QByteArray& contents, const std::string& fi
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(contents, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        badFormat(fileName, "not JSON: " + parseError.errorString().toStdString() + " at byte "
-                                + std::to_string(parseError.offset));
+        badFormat(fileName,
+                  "not JSON: " + parseError.errorString().toStdString() + " at byte "
+                      + std::to_string(parseError.offset));
     if (!document.isObject())
         badFormat(fileName, "the top level is not a JSON object");
     const QJsonObject root = document.object();
@@ -130,14 +132,15 @@ Reference ReferenceFile::parse(const QByteArray& contents, const std::string& fi
     Reference reference;
     const double format = requiredNumber(root, "format", fileName);
     if (format != Reference::kFormatVersion)
-        badFormat(fileName, "the format version " + QString::number(format).toStdString()
-                                + " is not supported (only " + std::to_string(Reference::kFormatVersion) + ")");
+        badFormat(fileName,
+                  "the format version " + QString::number(format).toStdString() + " is not supported (only "
+                      + std::to_string(Reference::kFormatVersion) + ")");
     reference.formatVersion = Reference::kFormatVersion;
 
     const QString mode = requiredString(root, "mode", fileName);
     if (mode.toStdString() != Reference::kPreciseMode)
-        badFormat(fileName, "the mode " + quoted(mode)
-                                + " is not \"precise\": a score is made of precise-mode rates only");
+        badFormat(fileName,
+                  "the mode " + quoted(mode) + " is not \"precise\": a score is made of precise-mode rates only");
     reference.mode = mode.toStdString();
 
     reference.machine = requiredString(root, "machine", fileName).toStdString();

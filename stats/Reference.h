@@ -17,10 +17,10 @@ public:
     static constexpr std::string_view kPreciseMode = "precise";
 
     int formatVersion = kFormatVersion;
-    std::string machine;          // the kind of machine the rates were measured on
+    std::string machine; // the kind of machine the rates were measured on
     std::string mode{kPreciseMode};
     double callDurationSeconds = 0; // the duration of each measured call
-    bool provisional = false;     // placeholder rates, not measured
+    bool provisional = false; // placeholder rates, not measured
     // Per test key, the rate of each call in call order. A test may be missing.
     std::map<std::string, std::vector<double>, std::less<>> callRates;
 

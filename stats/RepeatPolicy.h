@@ -30,11 +30,11 @@ public:
     static constexpr int kRepeatFactor = 2;
 
     enum class Reason {
-        Asked,         // another: the asked repeats are not all done
-        Unsteady,      // another: the coefficient of variation is above 3%
-        Steady,        // stop: the asked repeats are done and the rates agree within 3% (or have no spread)
-        MostRepeats,   // stop: twice the asked repeats are done (or as many as the cap holds)
-        CapReached,    // stop: another repeat could end past the cap
+        Asked, // another: the asked repeats are not all done
+        Unsteady, // another: the coefficient of variation is above 3%
+        Steady, // stop: the asked repeats are done and the rates agree within 3% (or have no spread)
+        MostRepeats, // stop: twice the asked repeats are done (or as many as the cap holds)
+        CapReached, // stop: another repeat could end past the cap
     };
     struct Decision {
         bool another;

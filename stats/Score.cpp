@@ -10,7 +10,10 @@ namespace velomark {
 
 namespace {
 
-bool usable(double rate) { return std::isfinite(rate) && rate > 0.0; }
+bool usable(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0;
+}
 
 // The test's score or why it has none.
 TestScore scoreTest(const Reference& reference, const TestRates& test)

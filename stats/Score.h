@@ -19,12 +19,12 @@ struct TestRates {
 
 // Why a test has no score.
 enum class LeftOut {
-    None,                 // scored
-    NoReference,          // the reference has no rates for the test
-    CallCountMismatch,    // the run has more calls than the reference
+    None, // scored
+    NoReference, // the reference has no rates for the test
+    CallCountMismatch, // the run has more calls than the reference
     ReferenceRateInvalid, // a reference rate is zero, negative or not finite
-    NoRate,               // a call of the run has no rate
-    RateInvalid,          // a rate of the run is zero, negative or not finite (or its score is)
+    NoRate, // a call of the run has no rate
+    RateInvalid, // a rate of the run is zero, negative or not finite (or its score is)
 };
 
 struct TestScore {
@@ -42,9 +42,9 @@ struct CategoryScore {
 };
 
 struct ScoreReport {
-    std::vector<TestScore> tests;           // in the order given
-    std::vector<CategoryScore> categories;  // in the order of their first test
-    std::optional<double> overall;          // absent when no test has a score
+    std::vector<TestScore> tests; // in the order given
+    std::vector<CategoryScore> categories; // in the order of their first test
+    std::optional<double> overall; // absent when no test has a score
     int scoredTests = 0;
     int leftOutTests = 0;
 };

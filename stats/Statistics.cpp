@@ -112,8 +112,7 @@ double Statistics::tQuantile975(int degreesOfFreedom)
     return (low + high) / 2.0;
 }
 
-Statistics::Statistics(std::span<const double> sample)
-    : values_(sample.begin(), sample.end())
+Statistics::Statistics(std::span<const double> sample) : values_(sample.begin(), sample.end())
 {
     for (std::size_t i = 0; i < values_.size(); ++i)
         if (!std::isfinite(values_[i]))
@@ -144,8 +143,7 @@ Statistics::Statistics(std::span<const double> sample)
         if (standardDeviation_) {
             if (mean != 0.0)
                 coefficientOfVariation_ = finiteOrAbsent(sd / mean);
-            const double halfWidth
-                = tQuantile975(static_cast<int>(n - 1)) * sd / std::sqrt(static_cast<double>(n));
+            const double halfWidth = tQuantile975(static_cast<int>(n - 1)) * sd / std::sqrt(static_cast<double>(n));
             if (std::isfinite(halfWidth))
                 confidenceInterval95_ = Interval{mean - halfWidth, mean + halfWidth};
         }

@@ -13,7 +13,10 @@ namespace {
 using Seconds = RepeatPolicy::Seconds;
 
 // In the tables, NaN stands for "the default cap".
-double defaultCap() { return std::numeric_limits<double>::quiet_NaN(); }
+double defaultCap()
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 std::optional<Seconds> capOf(double cap)
 {
@@ -117,14 +120,12 @@ private slots:
         QTest::addColumn<QStringList>("decisions");
         const QList<double> neverSteady{100, 150, 100, 150, 100, 150, 100, 150};
         // {100, 101, 100}: sd 0.577, CV 0.6%.
-        QTest::newRow("steady after the asked repeats")
-            << 3 << defaultCap() << 60.0 << QList<double>{100, 101, 100}
-            << QStringList{"asked", "asked", "asked", "steady"};
+        QTest::newRow("steady after the asked repeats") << 3 << defaultCap() << 60.0 << QList<double>{100, 101, 100}
+                                                        << QStringList{"asked", "asked", "asked", "steady"};
         // {100, 106, 100}: mean 102, sd sqrt(12) = 3.46, CV 3.4%: one more.
         // {100, 106, 100, 100}: mean 101.5, sd sqrt(27 / 3) = 3, CV 2.96%: enough.
-        QTest::newRow("steady after one more")
-            << 3 << defaultCap() << 60.0 << QList<double>{100, 106, 100, 100}
-            << QStringList{"asked", "asked", "asked", "unsteady", "steady"};
+        QTest::newRow("steady after one more") << 3 << defaultCap() << 60.0 << QList<double>{100, 106, 100, 100}
+                                               << QStringList{"asked", "asked", "asked", "unsteady", "steady"};
         // {97, 100, 103}: sd exactly 3, mean 100: a CV of exactly 3% is not above it.
         QTest::newRow("CV of exactly 3%") << 3 << defaultCap() << 60.0 << QList<double>{97, 100, 103}
                                           << QStringList{"asked", "asked", "asked", "steady"};
@@ -136,9 +137,8 @@ private slots:
             << QStringList{"asked", "asked", "asked", "unsteady", "unsteady", "most"};
         // Classic: one value has no spread, so nothing is added.
         QTest::newRow("classic") << 1 << defaultCap() << 60.0 << QList<double>{100} << QStringList{"asked", "steady"};
-        QTest::newRow("classic, two asked, unsteady")
-            << 2 << defaultCap() << 60.0 << neverSteady
-            << QStringList{"asked", "asked", "unsteady", "unsteady", "most"};
+        QTest::newRow("classic, two asked, unsteady") << 2 << defaultCap() << 60.0 << neverSteady
+                                                      << QStringList{"asked", "asked", "unsteady", "unsteady", "most"};
         // All rates 0: no coefficient of variation, more repeats tell nothing.
         QTest::newRow("zero rates") << 3 << defaultCap() << 60.0 << QList<double>{0, 0, 0}
                                     << QStringList{"asked", "asked", "asked", "steady"};

@@ -42,15 +42,18 @@ QJsonObject validFile()
             continue;
         QJsonArray calls;
         for (int i = 0; i < row.calls; ++i)
-            calls.append(QJsonObject{
-                {"procedure", QString::fromLatin1(row.procedures[static_cast<std::size_t>(i)])}, {"rate", 1.0}});
+            calls.append(QJsonObject{{"procedure", QString::fromLatin1(row.procedures[static_cast<std::size_t>(i)])},
+                                     {"rate", 1.0}});
         tests.insert(QString::fromLatin1(row.key), calls);
     }
-    return QJsonObject{{"format", 1},         {"provisional", true}, {"machine", "test machine"},
-                       {"mode", "precise"},   {"callDurationSeconds", 60}, {"tests", tests}};
+    return QJsonObject{{"format", 1},       {"provisional", true},       {"machine", "test machine"},
+                       {"mode", "precise"}, {"callDurationSeconds", 60}, {"tests", tests}};
 }
 
-QByteArray bytesOf(const QJsonObject& object) { return QJsonDocument(object).toJson(); }
+QByteArray bytesOf(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson();
+}
 
 QByteArray withField(const QString& name, const QJsonValue& value)
 {
@@ -104,8 +107,7 @@ private slots:
     // 1,587.4011 (the categories' mean would have been 2,000).
     void categoriesAndOverall()
     {
-        const Reference reference
-            = referenceOf({{"MATHADD", {1.0}}, {"MATHPI", {1.0}}, {"CRYPTXOR", {1.0, 1.0}}});
+        const Reference reference = referenceOf({{"MATHADD", {1.0}}, {"MATHPI", {1.0}}, {"CRYPTXOR", {1.0, 1.0}}});
         const std::vector<TestRates> run{
             {"MATHADD", "MATH", {2.0}}, {"CRYPTXOR", "CRYPT", {4.0, 4.0}}, {"MATHPI", "MATH", {0.5}}};
         const ScoreReport report = Score::compute(reference, run);
@@ -125,16 +127,16 @@ private slots:
     {
         QTest::addColumn<QList<double>>("referenceRates"); // empty: no entry at all
         QTest::addColumn<bool>("inReference");
-        QTest::addColumn<QList<double>>("rates");           // NaN: absent
+        QTest::addColumn<QList<double>>("rates"); // NaN: absent
         QTest::addColumn<LeftOut>("reason");
         const double inf = std::numeric_limits<double>::infinity();
         const double noRate = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("no reference") << QList<double>{} << false << QList<double>{5} << LeftOut::NoReference;
         QTest::newRow("empty reference") << QList<double>{} << true << QList<double>{5} << LeftOut::NoReference;
-        QTest::newRow("reference rate zero") << QList<double>{1, 0} << true << QList<double>{5, 5}
-                                             << LeftOut::ReferenceRateInvalid;
-        QTest::newRow("reference rate negative") << QList<double>{-2} << true << QList<double>{5}
-                                                 << LeftOut::ReferenceRateInvalid;
+        QTest::newRow("reference rate zero")
+            << QList<double>{1, 0} << true << QList<double>{5, 5} << LeftOut::ReferenceRateInvalid;
+        QTest::newRow("reference rate negative")
+            << QList<double>{-2} << true << QList<double>{5} << LeftOut::ReferenceRateInvalid;
         QTest::newRow("rate absent") << QList<double>{1, 1} << true << QList<double>{5, noRate} << LeftOut::NoRate;
         QTest::newRow("second call missing") << QList<double>{1, 1} << true << QList<double>{5} << LeftOut::NoRate;
         QTest::newRow("no calls") << QList<double>{1} << true << QList<double>{} << LeftOut::NoRate;
@@ -228,8 +230,8 @@ private slots:
             QVERIFY(rates != nullptr);
             QCOMPARE(rates->size(), std::size_t(row.calls));
             const auto category = Catalogue::selector(row.category).categoryKey;
-            run.push_back({std::string(row.key), std::string(category), std::vector<std::optional<double>>(
-                                                                             std::size_t(row.calls), 1.0)});
+            run.push_back({std::string(row.key), std::string(category),
+                           std::vector<std::optional<double>>(std::size_t(row.calls), 1.0)});
         }
         const ScoreReport report = Score::compute(reference, run);
         QCOMPARE(report.scoredTests, Catalogue::kTestCount);
@@ -260,8 +262,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "not JSON: ";
         QTest::newRow("not JSON") << QByteArray("{\"format\": 1,") << "not JSON: ";
         QTest::newRow("top level a list") << QByteArray("[1, 2]") << "the top level is not a JSON object";
-        QTest::newRow("no format") << withField("format", QJsonValue::Undefined)
-                                   << "the field \"format\" is missing";
+        QTest::newRow("no format") << withField("format", QJsonValue::Undefined) << "the field \"format\" is missing";
         QTest::newRow("format a text") << withField("format", "1") << "the field \"format\" is not a finite number";
         QTest::newRow("format 2") << withField("format", 2) << "the format version 2 is not supported (only 1)";
         QTest::newRow("format 1.5") << withField("format", 1.5) << "the format version 1.5 is not supported (only 1)";
@@ -277,10 +278,10 @@ private slots:
                                      << "the field \"callDurationSeconds\" is missing";
         QTest::newRow("zero duration") << withField("callDurationSeconds", 0)
                                        << "the field \"callDurationSeconds\" is not above 0";
-        QTest::newRow("negative duration") << withField("callDurationSeconds", -60)
-                                           << "the field \"callDurationSeconds\" is not above 0";
-        QTest::newRow("provisional a text") << withField("provisional", "yes")
-                                            << "the field \"provisional\" is not true or false";
+        QTest::newRow("negative duration")
+            << withField("callDurationSeconds", -60) << "the field \"callDurationSeconds\" is not above 0";
+        QTest::newRow("provisional a text")
+            << withField("provisional", "yes") << "the field \"provisional\" is not true or false";
         QTest::newRow("no tests") << withField("tests", QJsonValue::Undefined) << "the field \"tests\" is missing";
         QTest::newRow("tests a list") << withField("tests", QJsonArray{}) << "the field \"tests\" is not an object";
         QTest::newRow("unknown test") << withTest("MATHSQUARE", QJsonArray{call("GetResultAdd", 1.0)})
@@ -288,13 +289,13 @@ private slots:
         QTest::newRow("category key") << withTest("MATH", QJsonArray{call("GetResultAdd", 1.0)})
                                       << "the test \"MATH\" is not a test of the catalogue";
         QTest::newRow("calls not a list") << withTest("MATHADD", 1.0) << "the test \"MATHADD\" is not a list of calls";
-        QTest::newRow("too many calls") << withTest("MATHADD", QJsonArray{call("GetResultAdd", 1.0),
-                                                                          call("GetResultAdd", 1.0)})
+        QTest::newRow("too many calls") << withTest("MATHADD",
+                                                    QJsonArray{call("GetResultAdd", 1.0), call("GetResultAdd", 1.0)})
                                         << "the test \"MATHADD\" has 2 calls instead of 1";
         QTest::newRow("too few calls") << withTest("CRYPTRC4", QJsonArray{call("GetResultRC4Decode", 1.0)})
                                        << "the test \"CRYPTRC4\" has 1 calls instead of 2";
-        QTest::newRow("call not an object") << withTest("MATHADD", QJsonArray{1.0})
-                                            << "the test \"MATHADD\", call 1, is not an object";
+        QTest::newRow("call not an object")
+            << withTest("MATHADD", QJsonArray{1.0}) << "the test \"MATHADD\", call 1, is not an object";
         QTest::newRow("calls swapped")
             << withTest("CRYPTRC4", QJsonArray{call("GetResultRC4Encode", 1.0), call("GetResultRC4Decode", 1.0)})
             << "the test \"CRYPTRC4\", call 1, names the procedure \"GetResultRC4Encode\" instead of "
@@ -302,8 +303,8 @@ private slots:
         QTest::newRow("no procedure") << withTest("MATHADD", QJsonArray{QJsonObject{{"rate", 1.0}}})
                                       << "the test \"MATHADD\", call 1, names the procedure (none) instead of "
                                          "\"GetResultAdd\"";
-        QTest::newRow("no rate") << withTest("CRYPTRC4", QJsonArray{call("GetResultRC4Decode", 1.0),
-                                                                    call("GetResultRC4Encode", QJsonValue::Undefined)})
+        QTest::newRow("no rate") << withTest(
+            "CRYPTRC4", QJsonArray{call("GetResultRC4Decode", 1.0), call("GetResultRC4Encode", QJsonValue::Undefined)})
                                  << "the test \"CRYPTRC4\", call 2, has no rate that is a finite number";
         QTest::newRow("rate a text") << withTest("MATHADD", QJsonArray{call("GetResultAdd", "1.0")})
                                      << "the test \"MATHADD\", call 1, has no rate that is a finite number";

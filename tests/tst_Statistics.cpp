@@ -13,9 +13,15 @@ using namespace velomark;
 namespace {
 
 // In the tables, NaN stands for "absent".
-double absent() { return std::numeric_limits<double>::quiet_NaN(); }
+double absent()
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
-std::vector<double> toVector(const QList<double>& values) { return {values.begin(), values.end()}; }
+std::vector<double> toVector(const QList<double>& values)
+{
+    return {values.begin(), values.end()};
+}
 
 void compareOptional(const std::optional<double>& actual, double expected, const char* what)
 {
@@ -68,7 +74,8 @@ private slots:
         QTest::newRow("eight") << QList<double>{2, 4, 4, 4, 5, 5, 7, 9} << 4.5 << 5.0 << 2.1380899 << 0.42761799
                                << 3.212507 << 6.787493 << 2.0 << 9.0 << 1;
         // No spread: sd 0, an interval of no width.
-        QTest::newRow("all equal") << QList<double>{5, 5, 5} << 5.0 << 5.0 << 0.0 << 0.0 << 5.0 << 5.0 << 5.0 << 5.0 << 0;
+        QTest::newRow("all equal") << QList<double>{5, 5, 5} << 5.0 << 5.0 << 0.0 << 0.0 << 5.0 << 5.0 << 5.0 << 5.0
+                                   << 0;
         // A mean of 0 has no coefficient of variation (it would divide by 0).
         // sd = sqrt(2 / 1); half width = 12.706205 x sqrt(2) / sqrt(2).
         QTest::newRow("mean zero") << QList<double>{-1, 1} << 0.0 << 0.0 << 1.4142136 << absent() << -12.706205
