@@ -3,28 +3,23 @@
 #include "cli/CliHost.h"
 #include "options/CliOptions.h"
 #include "cli/RunReport.h"
+#include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/Version.h"
 #include "exchange/MachineDescription.h"
-#include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
-#include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Text.h"
 #include "runtime/Yield.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
-#include <cstring>
 #include <optional>
 #include <cstdio>
 #include <iostream>
@@ -60,53 +55,6 @@ int fail(const velomark::RuntimeError& e)
 {
     std::fprintf(stderr, "velomark-cli: %s\n", velomark::ResultFile::errorMessage(e).c_str());
     return 1;
-}
-
-int showResultFile(const velomark::CliOptions& options)
-{
-    using namespace velomark;
-    RecordedResults results;
-    std::string plain;
-    try {
-        plain = ResultFile::Decipher(FileSystem::ReadAllText(options.showPath));
-        if (ResultFile::Apply(plain, results) == ReadResult::WrongFormat) {
-            std::fprintf(stderr, "velomark-cli: %s\n", std::string(ResultFile::kWrongFormatMessage).c_str());
-            return 1;
-        }
-    } catch (const RuntimeError& e) {
-        return fail(e);
-    }
-    const auto lines = ResultFile::SplitLines(plain);
-    const auto value = [&](std::size_t line) {
-        return line < lines.size() ? Mid(cp1252ToUtf8(lines[line]), ResultFile::kValueStart, std::string::npos)
-                                   : std::string();
-    };
-    // The file names its category; its rows are all 22 tests, whatever ran.
-    const Selection category = results.category().value_or(Selection::All);
-    RunReport report(Selection::All, 0);
-    for (const auto& [key, text] : results.rows())
-        report.setResultText(key, text);
-    const char* const keys[] = {"WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
-    if (options.format == OutputFormat::Json) {
-        QJsonObject machine;
-        for (std::size_t i = 0; i < 8; ++i)
-            machine.insert(keys[i], QString::fromStdString(value(3 + i)));
-        const QJsonObject root{
-            {"category", QString::fromUtf8(ResultFile::categoryWord(category).data(),
-                                           static_cast<qsizetype>(ResultFile::categoryWord(category).size()))},
-            {"machine", machine},
-            {"report", QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object()},
-        };
-        std::cout << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
-    } else if (options.format == OutputFormat::Csv) {
-        std::cout << report.formatCsv();
-    } else {
-        std::cout << "  OPTION  = " << ResultFile::categoryWord(category) << "\n";
-        for (std::size_t i = 0; i < 8; ++i)
-            std::cout << "  " << keys[i] << std::string(8 - std::strlen(keys[i]), ' ') << "= " << value(3 + i) << "\n";
-        std::cout << "\n" << report.formatTable();
-    }
-    return 0;
 }
 
 int exportResults(const velomark::CliOptions& options, const velomark::RunReport& report)
@@ -164,7 +112,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (options->command == CliOptions::Command::Show)
-        return showResultFile(*options);
+        return ShowCommand::run(options->showPath, options->format, std::cout, std::cerr);
 
     if (::pipe(interruptPipe) != 0) {
         std::perror("velomark-cli: pipe");
