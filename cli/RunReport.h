@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/CliOptions.h"
+#include "options/CommandLine.h"
 #include "vocabulary/Catalogue.h"
 
 #include <QJsonObject>

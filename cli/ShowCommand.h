@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/RecordedFile.h"
-#include "options/CliOptions.h"
+#include "options/CommandLine.h"
 
 #include <iosfwd>
 #include <string>

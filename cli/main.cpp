@@ -1,12 +1,11 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
-#include "options/CliOptions.h"
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
+#include "options/CommandLine.h"
 #include "engine/RunDriver.h"
 #include "vocabulary/StringTable.h"
-#include "vocabulary/Version.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/ResultFile.h"
 #include "platform/LinuxSystemInfo.h"
@@ -57,7 +56,7 @@ int fail(const velomark::RuntimeError& e)
     return 1;
 }
 
-int exportResults(const velomark::CliOptions& options, const velomark::RunReport& report)
+int exportResults(const velomark::CommandLine& options, const velomark::RunReport& report)
 {
     using namespace velomark;
     try {
@@ -83,26 +82,18 @@ int main(int argc, char* argv[])
 {
     using namespace velomark;
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string error;
-    const auto options = CliOptions::parse(arguments, error);
-    if (!options) {
-        std::fprintf(stderr, "velomark-cli: %s\n\n%s", error.c_str(), CliOptions::usage().c_str());
-        return 2;
+    const CommandLineReading reading = CommandLine::read(Program::Cli, std::vector<std::string>(argv + 1, argv + argc));
+    if (!reading.options) {
+        std::fputs(reading.out.c_str(), stdout);
+        std::fputs(reading.err.c_str(), stderr);
+        return reading.exitCode;
     }
-    if (options->command == CliOptions::Command::Help) {
-        std::fputs(CliOptions::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options->command == CliOptions::Command::Version) {
-        std::printf("velomark-cli %s\n", versionText().c_str());
-        return 0;
-    }
+    const CommandLine& options = *reading.options;
 
     QCoreApplication app(argc, argv);
-    StringTable::setLanguage(options->language.value_or(StringTable::languageFromEnvironment()));
+    StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
-    if (options->command == CliOptions::Command::SysInfo) {
+    if (options.command == CommandLine::Command::SysInfo) {
         try {
             LinuxSystemInfo info;
             std::cout << MachineDescription::describe(info, processorCount(info));
@@ -111,8 +102,8 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (options->command == CliOptions::Command::Show)
-        return ShowCommand::run(options->showPath, options->format, std::cout, std::cerr);
+    if (options.command == CommandLine::Command::Show)
+        return ShowCommand::run(options.showPath, options.format, std::cout, std::cerr);
 
     if (::pipe(interruptPipe) != 0) {
         std::perror("velomark-cli: pipe");
@@ -126,8 +117,8 @@ int main(int argc, char* argv[])
     });
     std::signal(SIGINT, onInterrupt);
 
-    RunReport report(options->category, options->seconds);
-    CliHost host(options->category, options->seconds, report, ::isatty(STDERR_FILENO) == 1);
+    RunReport report(options.category, options.seconds);
+    CliHost host(options.category, options.seconds, report, ::isatty(STDERR_FILENO) == 1);
     QTimer progressTimer;
     progressTimer.setInterval(500);
     QObject::connect(&progressTimer, &QTimer::timeout, [&] { host.drawProgress(); });
@@ -135,7 +126,7 @@ int main(int argc, char* argv[])
 
     NullSettingSwitch settingSwitch;
     RunDriver driver(host, settingSwitch);
-    driver.setCallDuration(DateTime::timeSerial(0, 0, options->seconds));
+    driver.setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
     setYieldHook(processPendingEvents);
 
     try {
@@ -149,14 +140,14 @@ int main(int argc, char* argv[])
     progressTimer.stop();
     host.clearProgress();
 
-    std::cout << report.format(options->format);
+    std::cout << report.format(options.format);
     std::cout.flush();
     if (report.stopped()) {
-        if (!options->exportPath.empty())
+        if (!options.exportPath.empty())
             std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");
         return 130;
     }
-    if (!options->exportPath.empty())
-        return exportResults(*options, report);
+    if (!options.exportPath.empty())
+        return exportResults(options, report);
     return 0;
 }
