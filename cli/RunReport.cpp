@@ -129,7 +129,7 @@ std::string RunReport::formatTable() const
     return out;
 }
 
-std::string RunReport::formatJson() const
+QJsonObject RunReport::toJson() const
 {
     QJsonArray tests;
     for (const CatalogueRow& row : Catalogue::rows()) {
@@ -152,14 +152,18 @@ std::string RunReport::formatJson() const
             {"calls", callArray},
         });
     }
-    const QJsonObject root{
+    return QJsonObject{
         {"version", QString::fromStdString(versionText())},
         {"category", QString::fromUtf8(Catalogue::selector(selection_).shortName.data())},
         {"seconds_per_call", secondsPerCall_},
         {"stopped", stopped_},
         {"tests", tests},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string RunReport::formatJson() const
+{
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Indented).toStdString();
 }
 
 std::string RunReport::formatCsv() const

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "options/CliOptions.h"
+#include "options/CommandLine.h"
 #include "vocabulary/Catalogue.h"
+
+#include <QJsonObject>
 
 #include <cstdint>
 #include <map>
@@ -35,6 +37,8 @@ public:
 
     std::string format(OutputFormat format) const;
     std::string formatTable() const;
+    // The report as the JSON output holds it; formatJson writes it indented.
+    QJsonObject toJson() const;
     std::string formatJson() const;
     std::string formatCsv() const;
 

@@ -1,30 +1,24 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
-#include "options/CliOptions.h"
 #include "cli/RunReport.h"
+#include "cli/ShowCommand.h"
+#include "options/CommandLine.h"
 #include "engine/RunDriver.h"
 #include "vocabulary/StringTable.h"
-#include "vocabulary/Version.h"
 #include "exchange/MachineDescription.h"
-#include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
-#include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Text.h"
 #include "runtime/Yield.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
-#include <cstring>
 #include <optional>
 #include <cstdio>
 #include <iostream>
@@ -62,54 +56,7 @@ int fail(const velomark::RuntimeError& e)
     return 1;
 }
 
-int showResultFile(const velomark::CliOptions& options)
-{
-    using namespace velomark;
-    RecordedResults results;
-    std::string plain;
-    try {
-        plain = ResultFile::Decipher(FileSystem::ReadAllText(options.showPath));
-        if (ResultFile::Apply(plain, results) == ReadResult::WrongFormat) {
-            std::fprintf(stderr, "velomark-cli: %s\n", std::string(ResultFile::kWrongFormatMessage).c_str());
-            return 1;
-        }
-    } catch (const RuntimeError& e) {
-        return fail(e);
-    }
-    const auto lines = ResultFile::SplitLines(plain);
-    const auto value = [&](std::size_t line) {
-        return line < lines.size() ? Mid(cp1252ToUtf8(lines[line]), ResultFile::kValueStart, std::string::npos)
-                                   : std::string();
-    };
-    // The file names its category; its rows are all 22 tests, whatever ran.
-    const Selection category = results.category().value_or(Selection::All);
-    RunReport report(Selection::All, 0);
-    for (const auto& [key, text] : results.rows())
-        report.setResultText(key, text);
-    const char* const keys[] = {"WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
-    if (options.format == OutputFormat::Json) {
-        QJsonObject machine;
-        for (std::size_t i = 0; i < 8; ++i)
-            machine.insert(keys[i], QString::fromStdString(value(3 + i)));
-        const QJsonObject root{
-            {"category", QString::fromUtf8(ResultFile::categoryWord(category).data(),
-                                           static_cast<qsizetype>(ResultFile::categoryWord(category).size()))},
-            {"machine", machine},
-            {"report", QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object()},
-        };
-        std::cout << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
-    } else if (options.format == OutputFormat::Csv) {
-        std::cout << report.formatCsv();
-    } else {
-        std::cout << "  OPTION  = " << ResultFile::categoryWord(category) << "\n";
-        for (std::size_t i = 0; i < 8; ++i)
-            std::cout << "  " << keys[i] << std::string(8 - std::strlen(keys[i]), ' ') << "= " << value(3 + i) << "\n";
-        std::cout << "\n" << report.formatTable();
-    }
-    return 0;
-}
-
-int exportResults(const velomark::CliOptions& options, const velomark::RunReport& report)
+int exportResults(const velomark::CommandLine& options, const velomark::RunReport& report)
 {
     using namespace velomark;
     try {
@@ -135,26 +82,18 @@ int main(int argc, char* argv[])
 {
     using namespace velomark;
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string error;
-    const auto options = CliOptions::parse(arguments, error);
-    if (!options) {
-        std::fprintf(stderr, "velomark-cli: %s\n\n%s", error.c_str(), CliOptions::usage().c_str());
-        return 2;
+    const CommandLineReading reading = CommandLine::read(Program::Cli, std::vector<std::string>(argv + 1, argv + argc));
+    if (!reading.options) {
+        std::fputs(reading.out.c_str(), stdout);
+        std::fputs(reading.err.c_str(), stderr);
+        return reading.exitCode;
     }
-    if (options->command == CliOptions::Command::Help) {
-        std::fputs(CliOptions::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options->command == CliOptions::Command::Version) {
-        std::printf("velomark-cli %s\n", versionText().c_str());
-        return 0;
-    }
+    const CommandLine& options = *reading.options;
 
     QCoreApplication app(argc, argv);
-    StringTable::setLanguage(options->language.value_or(StringTable::languageFromEnvironment()));
+    StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
-    if (options->command == CliOptions::Command::SysInfo) {
+    if (options.command == CommandLine::Command::SysInfo) {
         try {
             LinuxSystemInfo info;
             std::cout << MachineDescription::describe(info, processorCount(info));
@@ -163,8 +102,8 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (options->command == CliOptions::Command::Show)
-        return showResultFile(*options);
+    if (options.command == CommandLine::Command::Show)
+        return ShowCommand::run(options.showPath, options.format, std::cout, std::cerr);
 
     if (::pipe(interruptPipe) != 0) {
         std::perror("velomark-cli: pipe");
@@ -178,8 +117,8 @@ int main(int argc, char* argv[])
     });
     std::signal(SIGINT, onInterrupt);
 
-    RunReport report(options->category, options->seconds);
-    CliHost host(options->category, options->seconds, report, ::isatty(STDERR_FILENO) == 1);
+    RunReport report(options.category, options.seconds);
+    CliHost host(options.category, options.seconds, report, ::isatty(STDERR_FILENO) == 1);
     QTimer progressTimer;
     progressTimer.setInterval(500);
     QObject::connect(&progressTimer, &QTimer::timeout, [&] { host.drawProgress(); });
@@ -187,7 +126,7 @@ int main(int argc, char* argv[])
 
     NullSettingSwitch settingSwitch;
     RunDriver driver(host, settingSwitch);
-    driver.setCallDuration(DateTime::timeSerial(0, 0, options->seconds));
+    driver.setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
     setYieldHook(processPendingEvents);
 
     try {
@@ -201,14 +140,14 @@ int main(int argc, char* argv[])
     progressTimer.stop();
     host.clearProgress();
 
-    std::cout << report.format(options->format);
+    std::cout << report.format(options.format);
     std::cout.flush();
     if (report.stopped()) {
-        if (!options->exportPath.empty())
+        if (!options.exportPath.empty())
             std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");
         return 130;
     }
-    if (!options->exportPath.empty())
-        return exportResults(*options, report);
+    if (!options.exportPath.empty())
+        return exportResults(options, report);
     return 0;
 }

@@ -37,14 +37,10 @@ constexpr std::size_t kOptionLine = 12;
 constexpr std::size_t kFirstRowLine = 14;
 constexpr std::size_t kLinesPerRow = 3;
 
-// A keyed line: the key padded to 8 characters, "= " and the value.
+// A keyed line with its line break.
 std::string keyed(std::string_view key, std::string_view value)
 {
-    std::string line(key);
-    if (line.size() < 8)
-        line.append(8 - line.size(), ' ');
-    line += "= ";
-    line += value;
+    std::string line = ResultFile::keyedLine(key, value);
     line += ResultFile::kLineBreak;
     return line;
 }
@@ -105,7 +101,7 @@ std::string ResultFile::BuildText(const std::optional<MachineDescription>& machi
     }
 
     text += kLineBreak;
-    text += keyed("OPTION", categoryWord(selection));
+    text += keyed(kOptionKey, categoryWord(selection));
     text += kLineBreak;
 
     for (const auto& [key, result] : rows) {
@@ -151,6 +147,19 @@ ReadResult ResultFile::ReadContent(const std::string& fileBytes, ResultTarget& t
 
 ReadResult ResultFile::Apply(const std::string& plainText, ResultTarget& target)
 {
+    const std::optional<RecordedFile> file = parse(plainText);
+    if (!file)
+        return ReadResult::WrongFormat;
+    if (const auto selection = selectionOfWord(file->categoryWord))
+        target.selectCategory(*selection);
+    for (const auto& [key, result] : file->results)
+        target.writeResult(key, result);
+    target.disableExport();
+    return ReadResult::Imported;
+}
+
+std::optional<RecordedFile> ResultFile::parse(const std::string& plainText)
+{
     const std::vector<std::string> lines = SplitLines(plainText);
 
     // Every condition looks at its line, so a text too short for any of them is
@@ -164,12 +173,15 @@ ReadResult ResultFile::Apply(const std::string& plainText, ResultTarget& target)
         valid = Trim(std::string_view(line).substr(0, 7)) == kDescriptionKeys[k] && valid;
     }
     if (!valid)
-        return ReadResult::WrongFormat;
+        return std::nullopt;
 
     if (lines.size() <= kOptionLine)
         RuntimeError::raise(err::SubscriptOutOfRange);
-    if (const auto selection = selectionOfWord(valueOf(lines[kOptionLine])))
-        target.selectCategory(*selection);
+    RecordedFile file;
+    file.categoryWord = cp1252ToUtf8(valueOf(lines[kOptionLine]));
+    for (std::size_t k = 0; k < kDescriptionKeys.size(); ++k)
+        file.description.push_back(
+            {std::string(kDescriptionKeys[k]), cp1252ToUtf8(valueOf(lines[kFirstDescriptionLine + k]))});
 
     // A row is its NAME and RESULT lines; the last one read has its NAME line
     // three lines before the last line (the closing rule and the empty line
@@ -177,10 +189,23 @@ ReadResult ResultFile::Apply(const std::string& plainText, ResultTarget& target)
     // any text, so a huge file cannot overflow it.
     const std::size_t last = lines.size() - 1;
     for (std::size_t i = kFirstRowLine; i + kLinesPerRow <= last; i += kLinesPerRow)
-        target.writeResult(cp1252ToUtf8(valueOf(lines[i])), cp1252ToUtf8(valueOf(lines[i + 1])));
+        file.results.emplace_back(cp1252ToUtf8(valueOf(lines[i])), cp1252ToUtf8(valueOf(lines[i + 1])));
+    return file;
+}
 
-    target.disableExport();
-    return ReadResult::Imported;
+std::optional<RecordedFile> ResultFile::readRecorded(const std::string& path)
+{
+    return parse(Decipher(FileSystem::ReadAllText(path)));
+}
+
+std::string ResultFile::keyedLine(std::string_view key, std::string_view value)
+{
+    std::string line(key);
+    if (line.size() < 8)
+        line.append(8 - line.size(), ' ');
+    line += "= ";
+    line += value;
+    return line;
 }
 
 std::vector<std::string> ResultFile::SplitLines(std::string_view text)

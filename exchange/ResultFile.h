@@ -2,6 +2,7 @@
 
 #include "vocabulary/Catalogue.h"
 #include "exchange/MachineDescription.h"
+#include "exchange/RecordedFile.h"
 #include "exchange/ResultTarget.h"
 #include "runtime/RuntimeError.h"
 
@@ -37,6 +38,8 @@ public:
     static constexpr std::string_view kLineBreak = "\r\n";
     // 1-based character at which every keyed line's value starts.
     static constexpr std::size_t kValueStart = 11;
+    // The key of the line that names the category.
+    static constexpr std::string_view kOptionKey = "OPTION";
 
     // What the import shows when the layout check fails.
     static constexpr std::string_view kWrongFormatMessage = "Number: 0 \r\nDescription: Wrong File-Format.";
@@ -68,6 +71,18 @@ public:
     // new one. Errors: 52 for an empty path, 76 for a missing folder, 61 for
     // a full disk, 75 for anything else the file system refuses.
     static void Write(const std::string& path, const std::string& plainText);
+
+    // What a deciphered text records, without applying it; nullopt when the
+    // layout check fails. Raises error 9 where Apply does, before the check
+    // for fewer than 11 lines and after it for 11 or 12.
+    static std::optional<RecordedFile> parse(const std::string& plainText);
+    // Reads the file at path (53 when missing, 75 when unreadable), deciphers
+    // and parses it.
+    static std::optional<RecordedFile> readRecorded(const std::string& path);
+
+    // A keyed line without its line break: the key padded to 8 characters,
+    // "= " and the value.
+    static std::string keyedLine(std::string_view key, std::string_view value);
 
     // Reads the file at path (53 when missing, 75 when unreadable) and applies it.
     static ReadResult Read(const std::string& path, ResultTarget& target);

@@ -1,9 +1,11 @@
-// The command-line runner's options and its report.
+// The command-line runner's report and its show command.
 
-#include "options/CliOptions.h"
 #include "cli/RunReport.h"
+#include "cli/ShowCommand.h"
 #include "vocabulary/StringTable.h"
+#include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
+#include "support/ExpectError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,84 +16,10 @@
 
 using namespace velomark;
 
-namespace {
-std::vector<std::string> split(const QString& line)
-{
-    std::vector<std::string> out;
-    for (const QString& part : line.split(' ', Qt::SkipEmptyParts))
-        out.push_back(part.toStdString());
-    return out;
-}
-} // namespace
-
 class TestCli : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { StringTable::setLanguage(Language::English); }
-
-    void parsesRun()
-    {
-        std::string error;
-        const auto o = CliOptions::parse(split("run --category math --seconds=1 --format json --language de"), error);
-        QVERIFY(o);
-        QVERIFY(o->command == CliOptions::Command::Run);
-        QVERIFY(o->category == Selection::Math);
-        QCOMPARE(o->seconds, 1);
-        QVERIFY(o->format == OutputFormat::Json);
-        QVERIFY(o->language == Language::German);
-        const auto defaults = CliOptions::parse(split("run"), error);
-        QVERIFY(defaults->category == Selection::All);
-        QCOMPARE(defaults->seconds, 60);
-        QVERIFY(defaults->format == OutputFormat::Table);
-    }
-
-    void parsesExportShowAndSysinfo()
-    {
-        std::string error;
-        auto o = CliOptions::parse(split("run --category crypt --export /tmp/r.ptr --email a@b.example"), error);
-        QVERIFY2(o, error.c_str());
-        QCOMPARE(o->exportPath, std::string("/tmp/r.ptr"));
-        QCOMPARE(o->email, std::string("a@b.example"));
-        QVERIFY(!o->anonymous);
-        o = CliOptions::parse(split("run --export r.ptr --anonymous"), error);
-        QVERIFY(o && o->anonymous);
-        o = CliOptions::parse(split("show r.ptr --format csv"), error);
-        QVERIFY(o && o->command == CliOptions::Command::Show);
-        QCOMPARE(o->showPath, std::string("r.ptr"));
-        QVERIFY(o->format == OutputFormat::Csv);
-        o = CliOptions::parse(split("sysinfo --language de"), error);
-        QVERIFY(o && o->command == CliOptions::Command::SysInfo);
-    }
-
-    void refusesBadInput_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no command") << "" << "no command given";
-        QTest::newRow("unknown command") << "walk" << "unknown command 'walk'";
-        QTest::newRow("unknown option") << "run --fast" << "unknown option '--fast'";
-        QTest::newRow("unknown category") << "run --category io" << "unknown category 'io'";
-        QTest::newRow("seconds zero") << "run --seconds 0" << "--seconds takes a whole number from 1 to 60";
-        QTest::newRow("seconds too many") << "run --seconds 61" << "--seconds takes a whole number from 1 to 60";
-        QTest::newRow("seconds not a number") << "run --seconds 5s" << "--seconds takes a whole number from 1 to 60";
-        QTest::newRow("missing value") << "run --format" << "option --format needs a value";
-        QTest::newRow("unknown format") << "run --format xml" << "unknown format 'xml'";
-        QTest::newRow("unknown language") << "run --language fr" << "unknown language 'fr'";
-        QTest::newRow("export without a user") << "run --export r.ptr" << "Please select a Username.";
-        QTest::newRow("anonymous and a name") << "run --export r.ptr --anonymous --name Ann" << "--anonymous leaves out";
-        QTest::newRow("name without export") << "run --name Ann" << "--anonymous, --name and --email go with --export";
-        QTest::newRow("show without a file") << "show" << "show needs a result file";
-        QTest::newRow("seconds for show") << "show r.ptr --seconds 5" << "unknown option '--seconds'";
-        QTest::newRow("format for sysinfo") << "sysinfo --format json" << "unknown option '--format'";
-    }
-    void refusesBadInput()
-    {
-        QFETCH(QString, line);
-        QFETCH(QString, message);
-        std::string error;
-        QVERIFY(!CliOptions::parse(split(line), error));
-        QVERIFY2(QString::fromStdString(error).startsWith(message), error.c_str());
-    }
 
     // The report shows the selection's rows as the list does, with every
     // call's count, elapsed time and rate.
@@ -167,6 +95,28 @@ private slots:
         const auto [missingCode, missingOut, missingErr] = run({"show", dir.filePath("missing.ptr")});
         QCOMPARE(missingCode, 1);
         QVERIFY(missingErr.contains("Number: 53\r\nDescription: File not found"));
+    }
+
+    // show's table puts the file's own keyed lines above the results; a
+    // category word the program does not know shows as ALL, and a row key
+    // outside the catalogue fails as the window's import does.
+    void showFormatsARecordedFile()
+    {
+        RecordedFile file;
+        file.categoryWord = "MATH";
+        file.description = {{"WINDOWS", "Test System"}, {"CPU", ""}};
+        file.results = {{"MATHADD", "42"}};
+        const std::string table = ShowCommand::format(file, OutputFormat::Table);
+        QVERIFY2(table.starts_with("  OPTION  = MATH\n  WINDOWS = Test System\n  CPU     = \n\nVelomark "), table.c_str());
+        QVERIFY(table.find("  Basic Add                                   42 ") != std::string::npos);
+
+        file.categoryWord = "VBSPECIFIC";
+        QVERIFY(ShowCommand::format(file, OutputFormat::Table).starts_with("  OPTION  = ALL\n"));
+
+        file.results.emplace_back("MATHFAST", "1");
+        velomark::testing::expectError([&] { ShowCommand::format(file, OutputFormat::Csv); },
+                                       RecordedResults::kElementNotFound, RecordedResults::kElementNotFoundSource,
+                                       RecordedResults::kElementNotFoundDescription);
     }
 
     // Names with commas or quotes stay one CSV field; German names line up.

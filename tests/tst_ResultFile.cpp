@@ -302,6 +302,46 @@ private slots:
         QVERIFY(target.exportDisabled());
     }
 
+    // The reader gives what a file records: the category word as written, the
+    // eight description lines with their keys, and the rows in file order.
+    void readsWhatTheFileRecords()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("recorded.ptr").toStdString();
+        ResultFile::Write(path, ResultFile::BuildText(fixtureMachine(), " J\xC3\xBCrgen ", "j@x.example", Selection::Crypt,
+                                                      {{"MATHPI", "7"}, {"MATHADD", " "}, {"CRYPTRC4", "1 / 2"}}));
+        const auto file = ResultFile::readRecorded(path);
+        QVERIFY(file);
+        QCOMPARE(file->categoryWord, std::string("CRYPT"));
+        const std::vector<std::pair<std::string, std::string>> expected{
+            {"WINDOWS", "Test System (2600, 3)"},
+            {"CPU", "Number (2), Type (Alpha;Beta;), Identifier (Id A;Id B;), Speed (1000;2400;), Vendor (Maker;Maker;)"},
+            {"GRAPHIC", ""},
+            {"RAM", "Physical (1048576 KB), Pagefile (2097152 KB), Virtual (-1 KB)"},
+            {"HDD", ""},
+            {"CDROM", ""},
+            {"NAME", "J\xC3\xBCrgen"},
+            {"EMAIL", "j@x.example"},
+        };
+        QCOMPARE(file->description.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QCOMPARE(file->description[i].key, expected[i].first);
+            QCOMPARE(file->description[i].value, expected[i].second);
+        }
+        const ResultFile::ResultRows rows{{"MATHPI", "7"}, {"CRYPTRC4", "1 / 2"}};
+        QCOMPARE(file->results, rows);
+
+        // A word the program does not know stays as written; a value shorter
+        // than its key's field is empty.
+        const auto odd = ResultFile::parse(anonymousHead("VB\xC4") + "NAME\r\nRESULT  = 3\r\n\r\n" + kEnd);
+        QVERIFY(odd);
+        QCOMPARE(odd->categoryWord, std::string("VB\xC3\x84"));
+        QCOMPARE(odd->results, (ResultFile::ResultRows{{"", "3"}}));
+
+        QVERIFY(!ResultFile::parse("not a result file\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        expectRuntimeError([] { ResultFile::parse("too short\r\n"); }, 9);
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<bool>("anonymous");

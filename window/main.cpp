@@ -1,6 +1,7 @@
 // velomark: the benchmark's window.
 
 #include "window/DesktopServices.h"
+#include "options/CommandLine.h"
 #include "vocabulary/StringTable.h"
 #include "window/frmTester.h"
 #include "info/SysInfoLauncher.h"
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -49,42 +49,15 @@ int main(int argc, char* argv[])
 {
     using namespace velomark;
 
-    std::optional<Language> language;
-    int seconds = 60;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string value;
-        if ((arg == "--seconds" && i + 1 < argc) || arg.rfind("--seconds=", 0) == 0) {
-            const std::string text = arg == "--seconds" ? argv[++i] : arg.substr(10);
-            char* end = nullptr;
-            const long parsed = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || parsed < 1 || parsed > 60) {
-                std::fprintf(stderr, "velomark: --seconds takes a whole number from 1 to 60, not '%s'\n", text.c_str());
-                return 2;
-            }
-            seconds = static_cast<int>(parsed);
-            continue;
-        }
-        if (arg == "--language" && i + 1 < argc)
-            value = argv[++i];
-        else if (arg.rfind("--language=", 0) == 0)
-            value = arg.substr(11);
-        else if (arg == "--help" || arg == "-h") {
-            std::puts("Usage: velomark [--language en|de] [--seconds N]\n\n"
-                      "The benchmark's window; velomark-cli runs it headless.\n"
-                      "--seconds N (1 to 60) shortens every call for a quick run; the benchmark's call lasts a minute.");
-            return 0;
-        } else if (arg.rfind("-", 0) == 0 && arg.rfind("-platform", 0) != 0 && arg.rfind("-style", 0) != 0) {
-            std::fprintf(stderr, "velomark: unknown option '%s' (try --help)\n", arg.c_str());
-            return 2;
-        } else
-            continue;
-        language = StringTable::parseLanguage(value);
-        if (!language) {
-            std::fprintf(stderr, "velomark: unknown language '%s' (use en or de)\n", value.c_str());
-            return 2;
-        }
+    // Qt's own arguments (-platform, -style ...) are left to Qt.
+    const CommandLineReading reading =
+        CommandLine::read(Program::Window, std::vector<std::string>(argv + 1, argv + argc));
+    if (!reading.options) {
+        std::fputs(reading.out.c_str(), stdout);
+        std::fputs(reading.err.c_str(), stderr);
+        return reading.exitCode;
     }
+    const CommandLine& options = *reading.options;
 
     // A second instance ends at once and shows nothing. When the lock cannot
     // be used the program still starts, but says that it could not check.
@@ -93,7 +66,7 @@ int main(int argc, char* argv[])
         return 0;
 
     Application app(argc, argv);
-    StringTable::setLanguage(language.value_or(StringTable::languageFromEnvironment()));
+    StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
     LinuxSystemInfo systemInfo;
     StartupInfo startup;
@@ -106,7 +79,7 @@ int main(int argc, char* argv[])
     DesktopServices services(systemInfo);
     setYieldHook(processPendingEvents);
     frmTester window(services, startup);
-    window.controller().setCallDuration(DateTime::timeSerial(0, 0, seconds));
+    window.controller().setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
     window.show();
     return app.exec();
 }

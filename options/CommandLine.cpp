@@ -1,0 +1,464 @@
+#include "options/CommandLine.h"
+
+#include "runtime/Text.h"
+#include "vocabulary/Version.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace velomark {
+
+namespace {
+
+using Command = CommandLine::Command;
+
+// Where an argument may stand: as velomark-cli's first argument (in place of
+// a command), after one of its commands, or on the window's line.
+enum Place : unsigned {
+    kFirst = 1u << 0,
+    kRun = 1u << 1,
+    kShow = 1u << 2,
+    kSysInfo = 1u << 3,
+    kWindow = 1u << 4,
+};
+constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo;
+
+enum class Kind {
+    CommandWord, // a command word, velomark-cli's first argument
+    Operand, // a command's argument that is not an option
+    Option,  // "--name", "--name VALUE" or "--name=VALUE"
+    Answer,  // ends the reading at once: help or version
+    Qt,      // the start of an argument Qt reads (-platform, -style ...)
+};
+
+// What an argument does to the command line; false with error set when the
+// value is refused.
+using Action = std::function<bool(CommandLine&, std::string_view name, const std::string& value, std::string& error)>;
+
+// How the usage shows an argument's value ("N", "en|de"; empty when it takes
+// none) and what the argument does.
+struct Value {
+    std::string shown;
+    Action action;
+    // For a command word: the place of the arguments after it.
+    unsigned opens = 0;
+};
+
+struct Option {
+    Kind kind;
+    std::string_view name;
+    unsigned places;
+    Value value;
+    // Its description in the usage (lines after the first are indented); empty for none.
+    std::string_view help = {};
+    // How the usage's command lines show it when not as "[name value]"; empty to leave it out.
+    std::optional<std::string_view> synopsis = std::nullopt;
+};
+
+// The helpers, one per kind of value.
+
+Value answer(Command which)
+{
+    return {"", [which](CommandLine& line, std::string_view, const std::string&, std::string&) {
+                line.command = which;
+                return true;
+            }};
+}
+
+Value command(Command which, unsigned opens)
+{
+    Value value = answer(which);
+    value.opens = opens;
+    return value;
+}
+
+Value toggle(bool CommandLine::*field)
+{
+    return {"", [field](CommandLine& line, std::string_view, const std::string&, std::string&) {
+                line.*field = true;
+                return true;
+            }};
+}
+
+Value text(std::string CommandLine::*field, std::string shown)
+{
+    return {std::move(shown), [field](CommandLine& line, std::string_view, const std::string& value, std::string&) {
+                line.*field = value;
+                return true;
+            }};
+}
+
+Value wholeNumber(int CommandLine::*field, int min, int max)
+{
+    return {"N", [=](CommandLine& line, std::string_view name, const std::string& value, std::string& error) {
+                int number = 0;
+                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+                if (ec != std::errc() || end != value.data() + value.size() || number < min || number > max) {
+                    error = std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not '" + value + "'";
+                    return false;
+                }
+                line.*field = number;
+                return true;
+            }};
+}
+
+// One of a few words; parse may accept more spellings than the words shown.
+template <typename T, typename Field>
+Value keyword(Field CommandLine::*field, std::vector<std::string> words,
+              std::function<std::optional<T>(std::string_view)> parse)
+{
+    std::string shown;
+    std::string hint;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        shown += (i > 0 ? "|" : "") + words[i];
+        hint += (i == 0 ? "" : i + 1 < words.size() ? ", " : " or ") + words[i];
+    }
+    return {shown, [=](CommandLine& line, std::string_view name, const std::string& value, std::string& error) {
+                const std::optional<T> parsed = parse(value);
+                if (!parsed) {
+                    error = "unknown " + std::string(name.substr(2)) + " '" + value + "' (use " + hint + ")";
+                    return false;
+                }
+                line.*field = *parsed;
+                return true;
+            }};
+}
+
+Value categoryWord()
+{
+    std::vector<std::string> words;
+    for (const SelectorInfo& selector : Catalogue::selectors())
+        words.emplace_back(selector.shortName);
+    return keyword<Selection>(&CommandLine::category, words, [](std::string_view word) -> std::optional<Selection> {
+        const SelectorInfo* selector = Catalogue::selectorByName(word);
+        return selector ? std::optional(selector->selection) : std::nullopt;
+    });
+}
+
+Value formatWord()
+{
+    return keyword<OutputFormat>(&CommandLine::format, {"table", "json", "csv"},
+                                 [](std::string_view word) -> std::optional<OutputFormat> {
+                                     if (word == "table")
+                                         return OutputFormat::Table;
+                                     if (word == "json")
+                                         return OutputFormat::Json;
+                                     if (word == "csv")
+                                         return OutputFormat::Csv;
+                                     return std::nullopt;
+                                 });
+}
+
+Value languageWord()
+{
+    return keyword<Language>(&CommandLine::language, {"en", "de"}, StringTable::parseLanguage);
+}
+
+Value forQt()
+{
+    return {"", [](CommandLine&, std::string_view, const std::string&, std::string&) { return true; }};
+}
+
+// Every argument of both programs, in the order of the usage.
+const std::vector<Option>& table()
+{
+    static const std::vector<Option> options{
+        {Kind::CommandWord, "run", kFirst, command(Command::Run, kRun),
+         "runs the selected tests headless and prints their results."},
+        {Kind::CommandWord, "show", kFirst, command(Command::Show, kShow),
+         "deciphers a result file and prints its category, machine description\n"
+         "and results, changing nothing."},
+        {Kind::Operand, "", kShow, text(&CommandLine::showPath, "FILE")},
+        {Kind::CommandWord, "sysinfo", kFirst, command(Command::SysInfo, kSysInfo),
+         "prints the description of this machine."},
+        {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
+        {Kind::Option, "--seconds", kRun | kWindow, wholeNumber(&CommandLine::seconds, 1, 60),
+         "the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute)."},
+        {Kind::Option, "--format", kRun | kShow, formatWord(), "table (default), json or csv."},
+        {Kind::Option, "--language", kEveryCommand | kWindow, languageWord(),
+         "the language of the test names; the locale decides otherwise\n"
+         "(VELOMARK_LANGUAGE=en|de does the same)."},
+        {Kind::Option, "--export", kRun, text(&CommandLine::exportPath, "FILE"),
+         "writes a result file (.ptr) at the end of a run that was not stopped,\n"
+         "with the machine description and the name and e-mail address, or\n"
+         "--anonymous without them.",
+         "[--export FILE [--anonymous | --name NAME --email ADDRESS]]"},
+        {Kind::Option, "--anonymous", kRun, toggle(&CommandLine::anonymous), {}, ""},
+        {Kind::Option, "--name", kRun, text(&CommandLine::name, "NAME"), {}, ""},
+        {Kind::Option, "--email", kRun, text(&CommandLine::email, "ADDRESS"), {}, ""},
+        {Kind::Answer, "--help", kFirst | kEveryCommand | kWindow, answer(Command::Help)},
+        {Kind::Answer, "-h", kFirst | kEveryCommand | kWindow, answer(Command::Help), {}, ""},
+        {Kind::Answer, "help", kFirst, answer(Command::Help), {}, ""},
+        {Kind::Answer, "--version", kFirst | kWindow, answer(Command::Version)},
+        {Kind::Qt, "-platform", kWindow, forQt(), {}, ""},
+        {Kind::Qt, "-style", kWindow, forQt(), {}, ""},
+    };
+    return options;
+}
+
+struct ProgramInfo {
+    std::string_view name;
+    // What the usage ends with.
+    std::string_view footer;
+};
+
+ProgramInfo info(Program program)
+{
+    if (program == Program::Window)
+        return {"velomark", "The benchmark's window; velomark-cli runs it headless.\n"};
+    return {"velomark-cli", "Ctrl-C stops the run like the Stop button: the results measured so far are printed.\n"};
+}
+
+// The places after the program's commands; for the window, its one line.
+unsigned commandPlaces(Program program)
+{
+    return program == Program::Window ? unsigned{kWindow} : kEveryCommand;
+}
+
+const Option* find(std::string_view arg, unsigned place, bool operandTaken)
+{
+    for (const Option& option : table()) {
+        if (!(option.places & place))
+            continue;
+        switch (option.kind) {
+        case Kind::CommandWord:
+        case Kind::Answer:
+            if (arg == option.name)
+                return &option;
+            break;
+        case Kind::Operand:
+            if (!operandTaken && !arg.empty() && arg[0] != '-')
+                return &option;
+            break;
+        case Kind::Option:
+            if (arg == option.name || (!option.value.shown.empty() && arg.starts_with(option.name) &&
+                                       arg.substr(option.name.size()).starts_with('=')))
+                return &option;
+            break;
+        case Kind::Qt:
+            if (arg.starts_with(option.name))
+                return &option;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// The checks that look at the whole line.
+bool validate(const CommandLine& line, std::string& error)
+{
+    if (line.command == Command::Show && line.showPath.empty()) {
+        error = "show needs a result file";
+        return false;
+    }
+    const bool named = !Trim(line.name).empty() || !Trim(line.email).empty();
+    if (line.exportPath.empty() && (line.anonymous || !line.name.empty() || !line.email.empty())) {
+        error = "--anonymous, --name and --email go with --export";
+        return false;
+    }
+    if (line.anonymous && named) {
+        error = "--anonymous leaves out the name and the e-mail address; give one or the other";
+        return false;
+    }
+    if (!line.exportPath.empty() && !line.anonymous && !named) {
+        error = "Please select a Username. (--name, --email or --anonymous)";
+        return false;
+    }
+    return true;
+}
+
+bool hiddenInSynopsis(const Option& option)
+{
+    return option.synopsis && option.synopsis->empty();
+}
+
+std::string synopsisOf(const Option& option)
+{
+    if (option.synopsis)
+        return std::string(*option.synopsis);
+    if (option.kind == Kind::Operand)
+        return option.value.shown;
+    std::string shown = "[";
+    shown += option.name;
+    if (!option.value.shown.empty()) {
+        shown += ' ';
+        shown += option.value.shown;
+    }
+    shown += ']';
+    return shown;
+}
+
+// "  program [command] [options...]", wrapped at 80 columns under the first option.
+std::string commandUsage(std::string_view program, std::string_view commandName, unsigned place)
+{
+    std::string line = "  " + std::string(program) + (commandName.empty() ? "" : " " + std::string(commandName));
+    const std::size_t indent = line.size() + 1;
+    std::string out;
+    bool first = true;
+    for (const Option& option : table()) {
+        if (!(option.places & place) || option.kind == Kind::Answer)
+            continue;
+        if (hiddenInSynopsis(option))
+            continue;
+        const std::string shown = synopsisOf(option);
+        if (!first && line.size() + 1 + shown.size() > 80) {
+            out += line + "\n";
+            line = std::string(indent - 1, ' ');
+        }
+        line += " " + shown;
+        first = false;
+    }
+    return out + line + "\n";
+}
+
+std::string helpLine(std::string_view name, std::string_view help)
+{
+    constexpr std::size_t kWidth = 12;
+    std::string out(name);
+    out.append(out.size() < kWidth ? kWidth - out.size() : 1, ' ');
+    for (const char c : help) {
+        out += c;
+        if (c == '\n')
+            out.append(kWidth, ' ');
+    }
+    return out + "\n";
+}
+
+} // namespace
+
+std::string_view CommandLine::programName(Program program)
+{
+    return info(program).name;
+}
+
+std::string CommandLine::usage(Program program)
+{
+    const ProgramInfo about = info(program);
+    const unsigned every = commandPlaces(program);
+
+    // The program's commands; the window's line is one without a word.
+    std::vector<std::pair<std::string_view, unsigned>> commands;
+    if (program == Program::Window)
+        commands.emplace_back("", kWindow);
+    for (const Option& option : table())
+        if (program == Program::Cli && option.kind == Kind::CommandWord)
+            commands.emplace_back(option.name, option.value.opens);
+
+    std::string out = "Usage:\n";
+    for (const auto& [name, place] : commands)
+        out += commandUsage(about.name, name, place);
+    std::string answers;
+    const unsigned answerPlace = program == Program::Window ? unsigned{kWindow} : unsigned{kFirst};
+    for (const Option& option : table()) {
+        if (option.kind == Kind::Answer && (option.places & answerPlace) && !hiddenInSynopsis(option))
+            answers += (answers.empty() ? "" : " | ") + std::string(option.name);
+    }
+    out += "  " + std::string(about.name) + " " + answers + "\n\n";
+
+    // Each command with the options it brings; the options every command
+    // takes come last.
+    std::vector<const Option*> described;
+    const auto describe = [&](const Option& option) {
+        out += helpLine(option.name, option.help);
+        described.push_back(&option);
+    };
+    const auto isDescribed = [&](const Option& option) {
+        return std::find(described.begin(), described.end(), &option) != described.end();
+    };
+    for (const auto& [name, place] : commands) {
+        for (const Option& option : table())
+            if (option.kind == Kind::CommandWord && option.name == name && !option.help.empty())
+                describe(option);
+        for (const Option& option : table())
+            if (option.kind == Kind::Option && (option.places & place) && (option.places & every) != every &&
+                !option.help.empty() && !isDescribed(option))
+                describe(option);
+    }
+    for (const Option& option : table())
+        if (option.kind == Kind::Option && (option.places & every) == every && !option.help.empty())
+            describe(option);
+    return out + std::string(about.footer);
+}
+
+std::optional<CommandLine> CommandLine::parse(Program program, const std::vector<std::string>& arguments,
+                                              std::string& error)
+{
+    CommandLine line;
+    std::size_t next = 0;
+    unsigned place = kWindow;
+    if (program == Program::Window) {
+        line.command = Command::Window;
+    } else {
+        if (arguments.empty()) {
+            error = "no command given";
+            return std::nullopt;
+        }
+        const Option* first = find(arguments[0], kFirst, true);
+        if (!first) {
+            error = "unknown command '" + arguments[0] + "'";
+            return std::nullopt;
+        }
+        first->value.action(line, first->name, "", error);
+        if (first->kind == Kind::Answer)
+            return line;
+        place = first->value.opens;
+        next = 1;
+    }
+
+    bool operandTaken = false;
+    for (std::size_t i = next; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        const Option* option = find(arg, place, operandTaken);
+        if (!option) {
+            // The window leaves to Qt what is not an option (the values of Qt's own).
+            if (program == Program::Window && !arg.starts_with('-'))
+                continue;
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        std::string value;
+        if (option->kind == Kind::Operand) {
+            value = arg;
+            operandTaken = true;
+        } else if (option->kind == Kind::Option && !option->value.shown.empty()) {
+            if (arg.size() > option->name.size()) {
+                value = arg.substr(option->name.size() + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                error = "option " + std::string(option->name) + " needs a value";
+                return std::nullopt;
+            }
+        }
+        if (!option->value.action(line, option->name, value, error))
+            return std::nullopt;
+        if (option->kind == Kind::Answer)
+            return line;
+    }
+    if (!validate(line, error))
+        return std::nullopt;
+    return line;
+}
+
+CommandLineReading CommandLine::read(Program program, const std::vector<std::string>& arguments)
+{
+    CommandLineReading reading;
+    std::string error;
+    const std::string_view name = programName(program);
+    const auto line = parse(program, arguments, error);
+    if (!line) {
+        reading.exitCode = 2;
+        reading.err = std::string(name) + ": " + error + "\n\n" + usage(program);
+    } else if (line->command == Command::Help) {
+        reading.out = usage(program);
+    } else if (line->command == Command::Version) {
+        reading.out = std::string(name) + " " + versionText() + "\n";
+    } else {
+        reading.options = line;
+    }
+    return reading;
+}
+
+} // namespace velomark

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/StringTable.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velomark {
+
+enum class OutputFormat { Table, Json, Csv };
+
+// The two programs that read their arguments through one option table.
+enum class Program {
+    Window, // velomark: the options of the window, Qt's own arguments left to Qt
+    Cli,    // velomark-cli: a command, then the options of that command
+};
+
+struct CommandLineReading;
+
+// The parsed command line of velomark or velomark-cli. Both read it through
+// one table in which every option is declared once, with one message, and
+// from which each program's usage is made.
+class CommandLine {
+public:
+    enum class Command { Window, Run, Show, SysInfo, Help, Version };
+
+    Command command = Command::Help;
+    Selection category = Selection::All;
+    int seconds = 60;
+    OutputFormat format = OutputFormat::Table;
+    std::optional<Language> language;
+    // run --export: the result file to write at the end of a run that was not stopped.
+    std::string exportPath;
+    bool anonymous = false;
+    std::string name;
+    std::string email;
+    // show: the result file to read.
+    std::string showPath;
+
+    // Parses the arguments after the program name: the options to go on
+    // with, or what the program prints and the exit code it ends with.
+    static CommandLineReading read(Program program, const std::vector<std::string>& arguments);
+
+    // Parses the arguments after the program name. On a usage error returns
+    // nullopt and sets error to a message for the user.
+    static std::optional<CommandLine> parse(Program program, const std::vector<std::string>& arguments,
+                                            std::string& error);
+    static std::string usage(Program program);
+    // "velomark" or "velomark-cli".
+    static std::string_view programName(Program program);
+};
+
+// What a program makes of its arguments: the options to go on with, or what
+// it prints and the code it ends with instead (0 after the usage or the
+// version on standard output, 2 after a refusal and the usage on standard
+// error).
+struct CommandLineReading {
+    std::optional<CommandLine> options;
+    int exitCode = 0;
+    std::string out;
+    std::string err;
+};
+
+} // namespace velomark

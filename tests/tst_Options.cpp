@@ -1,0 +1,260 @@
+// The command lines of velomark and velomark-cli: one option table, read
+// alike by both programs, with one message per refusal.
+
+#include "options/CommandLine.h"
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/Version.h"
+
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+using namespace velomark;
+
+Q_DECLARE_METATYPE(velomark::Program)
+
+namespace {
+
+// The exit code column's value for a line the program goes on with.
+constexpr int kGoesOn = -1;
+
+// A parsed line in words: command, category, seconds, format, language, then
+// what was given besides.
+std::string summary(const CommandLine& line)
+{
+    static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "help", "version"};
+    static const char* const kFormats[] = {"table", "json", "csv"};
+    std::string out = kCommands[static_cast<int>(line.command)];
+    out += " " + std::string(Catalogue::selector(line.category).shortName);
+    out += " " + std::to_string(line.seconds) + "s";
+    out += std::string(" ") + kFormats[static_cast<int>(line.format)];
+    out += !line.language ? " -" : *line.language == Language::German ? " de" : " en";
+    if (!line.exportPath.empty())
+        out += " export=" + line.exportPath;
+    if (line.anonymous)
+        out += " anonymous";
+    if (!line.name.empty())
+        out += " name=" + line.name;
+    if (!line.email.empty())
+        out += " email=" + line.email;
+    if (!line.showPath.empty())
+        out += " file=" + line.showPath;
+    return out;
+}
+
+// The description of one option in a usage: its line and the indented ones after it.
+std::string describedIn(const std::string& usage, const std::string& name)
+{
+    const std::size_t start = usage.find("\n" + name + " ");
+    if (start == std::string::npos)
+        return {};
+    std::size_t end = start + 1;
+    do
+        end = usage.find('\n', end) + 1;
+    while (end < usage.size() && usage[end] == ' ');
+    return usage.substr(start + 1, end - start - 1);
+}
+
+} // namespace
+
+class TestOptions : public QObject {
+    Q_OBJECT
+private slots:
+    // Each row: the program, its arguments, and either kGoesOn with the
+    // parsed line in words, or the exit code with the first line printed.
+    void readsCommandLines_data()
+    {
+        QTest::addColumn<Program>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("answer");
+        const Program cli = Program::Cli;
+        const Program window = Program::Window;
+        const QString cliVersion = QString::fromStdString("velomark-cli " + versionText());
+        const QString windowVersion = QString::fromStdString("velomark " + versionText());
+
+        // velomark-cli: what it goes on with.
+        QTest::newRow("cli run, defaults") << cli << QStringList{"run"} << kGoesOn << "run all 60s table -";
+        QTest::newRow("cli run, every option")
+            << cli << QStringList{"run", "--category", "math", "--seconds=1", "--format", "json", "--language", "de"}
+            << kGoesOn << "run math 1s json de";
+        QTest::newRow("cli language spelled out") << cli << QStringList{"run", "--language=GERMAN"} << kGoesOn
+                                                  << "run all 60s table de";
+        QTest::newRow("cli export with an address")
+            << cli << QStringList{"run", "--category", "crypt", "--export", "/tmp/r.ptr", "--email", "a@b.example"}
+            << kGoesOn << "run crypt 60s table - export=/tmp/r.ptr email=a@b.example";
+        QTest::newRow("cli export anonymous") << cli << QStringList{"run", "--export=r.ptr", "--anonymous"} << kGoesOn
+                                              << "run all 60s table - export=r.ptr anonymous";
+        QTest::newRow("cli show") << cli << QStringList{"show", "r.ptr", "--format", "csv"} << kGoesOn
+                                  << "show all 60s csv - file=r.ptr";
+        QTest::newRow("cli show, file last") << cli << QStringList{"show", "--format=json", "r.ptr"} << kGoesOn
+                                             << "show all 60s json - file=r.ptr";
+        QTest::newRow("cli sysinfo") << cli << QStringList{"sysinfo", "--language", "en"} << kGoesOn
+                                     << "sysinfo all 60s table en";
+
+        // velomark-cli: help and version.
+        QTest::newRow("cli --help") << cli << QStringList{"--help"} << 0 << "Usage:";
+        QTest::newRow("cli -h before a command") << cli << QStringList{"-h", "run"} << 0 << "Usage:";
+        QTest::newRow("cli help word") << cli << QStringList{"help"} << 0 << "Usage:";
+        QTest::newRow("cli help ends the reading") << cli << QStringList{"run", "--help", "--fast"} << 0 << "Usage:";
+        QTest::newRow("cli -h after show") << cli << QStringList{"show", "-h"} << 0 << "Usage:";
+        QTest::newRow("cli --version") << cli << QStringList{"--version"} << 0 << cliVersion;
+
+        // velomark-cli: refusals.
+        QTest::newRow("cli no command") << cli << QStringList{} << 2 << "velomark-cli: no command given";
+        QTest::newRow("cli unknown command") << cli << QStringList{"walk"} << 2
+                                             << "velomark-cli: unknown command 'walk'";
+        QTest::newRow("cli option for a command") << cli << QStringList{"--language", "de"} << 2
+                                                  << "velomark-cli: unknown command '--language'";
+        QTest::newRow("cli unknown option") << cli << QStringList{"run", "--fast"} << 2
+                                            << "velomark-cli: unknown option '--fast'";
+        QTest::newRow("cli refusal before help") << cli << QStringList{"run", "--fast", "--help"} << 2
+                                                 << "velomark-cli: unknown option '--fast'";
+        QTest::newRow("cli version after a command") << cli << QStringList{"run", "--version"} << 2
+                                                     << "velomark-cli: unknown option '--version'";
+        QTest::newRow("cli unknown category")
+            << cli << QStringList{"run", "--category", "io"} << 2
+            << "velomark-cli: unknown category 'io' (use all, compress, convert, crypt, math or vb)";
+        QTest::newRow("cli seconds zero") << cli << QStringList{"run", "--seconds", "0"} << 2
+                                          << "velomark-cli: --seconds takes a whole number from 1 to 60, not '0'";
+        QTest::newRow("cli seconds too many") << cli << QStringList{"run", "--seconds", "61"} << 2
+                                              << "velomark-cli: --seconds takes a whole number from 1 to 60, not '61'";
+        QTest::newRow("cli seconds not a number") << cli << QStringList{"run", "--seconds", "5s"} << 2
+                                                  << "velomark-cli: --seconds takes a whole number from 1 to 60, not '5s'";
+        QTest::newRow("cli seconds empty") << cli << QStringList{"run", "--seconds="} << 2
+                                           << "velomark-cli: --seconds takes a whole number from 1 to 60, not ''";
+        QTest::newRow("cli missing value") << cli << QStringList{"run", "--format"} << 2
+                                           << "velomark-cli: option --format needs a value";
+        QTest::newRow("cli unknown format") << cli << QStringList{"run", "--format", "xml"} << 2
+                                            << "velomark-cli: unknown format 'xml' (use table, json or csv)";
+        QTest::newRow("cli unknown language") << cli << QStringList{"run", "--language", "fr"} << 2
+                                              << "velomark-cli: unknown language 'fr' (use en or de)";
+        QTest::newRow("cli switch with a value") << cli << QStringList{"run", "--export", "r.ptr", "--anonymous=yes"}
+                                                 << 2 << "velomark-cli: unknown option '--anonymous=yes'";
+        QTest::newRow("cli export without a user")
+            << cli << QStringList{"run", "--export", "r.ptr"} << 2
+            << "velomark-cli: Please select a Username. (--name, --email or --anonymous)";
+        QTest::newRow("cli export with a blank name")
+            << cli << QStringList{"run", "--export", "r.ptr", "--name", " "} << 2
+            << "velomark-cli: Please select a Username. (--name, --email or --anonymous)";
+        QTest::newRow("cli anonymous and a name")
+            << cli << QStringList{"run", "--export", "r.ptr", "--anonymous", "--name", "Ann"} << 2
+            << "velomark-cli: --anonymous leaves out the name and the e-mail address; give one or the other";
+        QTest::newRow("cli name without export") << cli << QStringList{"run", "--name", "Ann"} << 2
+                                                 << "velomark-cli: --anonymous, --name and --email go with --export";
+        QTest::newRow("cli show without a file") << cli << QStringList{"show", "--format", "json"} << 2
+                                                 << "velomark-cli: show needs a result file";
+        QTest::newRow("cli show, two files") << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2
+                                             << "velomark-cli: unknown option 'b.ptr'";
+        QTest::newRow("cli show, empty file name") << cli << QStringList{"show", ""} << 2
+                                                   << "velomark-cli: unknown option ''";
+        QTest::newRow("cli seconds for show") << cli << QStringList{"show", "r.ptr", "--seconds", "5"} << 2
+                                              << "velomark-cli: unknown option '--seconds'";
+        QTest::newRow("cli format for sysinfo") << cli << QStringList{"sysinfo", "--format", "json"} << 2
+                                                << "velomark-cli: unknown option '--format'";
+
+        // velomark: what it goes on with; Qt's arguments and words are Qt's.
+        QTest::newRow("window, defaults") << window << QStringList{} << kGoesOn << "window all 60s table -";
+        QTest::newRow("window, its options") << window << QStringList{"--seconds", "5", "--language", "de"}
+                                             << kGoesOn << "window all 5s table de";
+        QTest::newRow("window, Qt's arguments")
+            << window << QStringList{"-platform", "offscreen", "--seconds=7", "-style", "fusion", "-stylesheet", "a.qss"}
+            << kGoesOn << "window all 7s table -";
+        QTest::newRow("window, a word") << window << QStringList{"run"} << kGoesOn << "window all 60s table -";
+
+        // velomark: help, version and refusals, in the same words.
+        QTest::newRow("window --help") << window << QStringList{"--language", "de", "--help"} << 0 << "Usage:";
+        QTest::newRow("window -h") << window << QStringList{"-h"} << 0 << "Usage:";
+        QTest::newRow("window --version") << window << QStringList{"--version"} << 0 << windowVersion;
+        QTest::newRow("window seconds zero") << window << QStringList{"--seconds", "0"} << 2
+                                             << "velomark: --seconds takes a whole number from 1 to 60, not '0'";
+        QTest::newRow("window seconds without a value") << window << QStringList{"--seconds"} << 2
+                                                        << "velomark: option --seconds needs a value";
+        QTest::newRow("window unknown language") << window << QStringList{"--language=fr"} << 2
+                                                 << "velomark: unknown language 'fr' (use en or de)";
+        QTest::newRow("window unknown option") << window << QStringList{"-platform", "offscreen", "--bogus"} << 2
+                                               << "velomark: unknown option '--bogus'";
+        QTest::newRow("window, an option of the cli") << window << QStringList{"--format", "json"} << 2
+                                                      << "velomark: unknown option '--format'";
+    }
+    void readsCommandLines()
+    {
+        QFETCH(Program, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, answer);
+        std::vector<std::string> args;
+        for (const QString& argument : arguments)
+            args.push_back(argument.toStdString());
+
+        const CommandLineReading reading = CommandLine::read(program, args);
+        if (exitCode == kGoesOn) {
+            QVERIFY2(reading.options, reading.err.c_str());
+            QVERIFY(reading.out.empty() && reading.err.empty());
+            QCOMPARE(summary(*reading.options), answer.toStdString());
+            return;
+        }
+        QVERIFY(!reading.options);
+        QCOMPARE(reading.exitCode, exitCode);
+        // Help and version go to standard output, a refusal to standard error.
+        const std::string& printed = exitCode == 0 ? reading.out : reading.err;
+        QVERIFY((exitCode == 0 ? reading.err : reading.out).empty());
+        const std::string usage = CommandLine::usage(program);
+        if (exitCode == 2)
+            QCOMPARE(printed, answer.toStdString() + "\n\n" + usage);
+        else if (answer == "Usage:")
+            QCOMPARE(printed, usage);
+        else
+            QCOMPARE(printed, answer.toStdString() + "\n");
+    }
+
+    // velomark-cli's usage, made from the table, is the text it has always printed.
+    void cliUsage()
+    {
+        QCOMPARE(CommandLine::usage(Program::Cli),
+                 std::string(
+                     "Usage:\n"
+                     "  velomark-cli run [--category all|compress|convert|crypt|math|vb] [--seconds N]\n"
+                     "                   [--format table|json|csv] [--language en|de]\n"
+                     "                   [--export FILE [--anonymous | --name NAME --email ADDRESS]]\n"
+                     "  velomark-cli show FILE [--format table|json|csv] [--language en|de]\n"
+                     "  velomark-cli sysinfo [--language en|de]\n"
+                     "  velomark-cli --help | --version\n"
+                     "\n"
+                     "run         runs the selected tests headless and prints their results.\n"
+                     "--category  the tests to run (default: all).\n"
+                     "--seconds   the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute).\n"
+                     "--format    table (default), json or csv.\n"
+                     "--export    writes a result file (.ptr) at the end of a run that was not stopped,\n"
+                     "            with the machine description and the name and e-mail address, or\n"
+                     "            --anonymous without them.\n"
+                     "show        deciphers a result file and prints its category, machine description\n"
+                     "            and results, changing nothing.\n"
+                     "sysinfo     prints the description of this machine.\n"
+                     "--language  the language of the test names; the locale decides otherwise\n"
+                     "            (VELOMARK_LANGUAGE=en|de does the same).\n"
+                     "Ctrl-C stops the run like the Stop button: the results measured so far are printed.\n"));
+    }
+
+    // The window's usage shows its own options only, described in the same
+    // words as velomark-cli's.
+    void windowUsage()
+    {
+        const std::string window = CommandLine::usage(Program::Window);
+        const std::string cli = CommandLine::usage(Program::Cli);
+        QVERIFY2(window.starts_with("Usage:\n"
+                                    "  velomark [--seconds N] [--language en|de]\n"
+                                    "  velomark --help | --version\n\n"),
+                 window.c_str());
+        for (const char* shared : {"--seconds", "--language"}) {
+            QVERIFY(!describedIn(window, shared).empty());
+            QCOMPARE(describedIn(window, shared), describedIn(cli, shared));
+        }
+        for (const char* cliOnly : {"--category", "--format", "--export", "--anonymous", "--name", "--email", "sysinfo"})
+            QVERIFY2(window.find(cliOnly) == std::string::npos, cliOnly);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "tst_Options.moc"
