@@ -11,7 +11,7 @@ namespace velomark {
 // rest of the program.
 class BuildFlavour {
 public:
-    bool optimised = false;  // the compiler optimised (__OPTIMIZE__)
+    bool optimised = false; // the compiler optimised (__OPTIMIZE__)
     bool assertions = false; // assert() is live (no NDEBUG)
     // "address", "thread", "undefined", "memory", "hwaddress": the
     // sanitizers built in. UBSan leaves no macro with GCC; it is found by

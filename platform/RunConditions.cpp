@@ -29,6 +29,8 @@ std::string whole(double value)
     return std::to_string(std::llround(value));
 }
 
+// A file's one line, made safe (RunCondition::cleanText); nothing when it
+// is missing or empty.
 std::optional<std::string> readText(const std::string& root, const std::string& name)
 {
     const auto text = ProcFile::read(ProcFile::join(root, name));
@@ -38,6 +40,19 @@ std::optional<std::string> readText(const std::string& root, const std::string& 
     if (clean.empty())
         return std::nullopt;
     return clean;
+}
+
+// A file that holds one word of the kernel's ("powersave", "low-power",
+// "Discharging", "1"); nothing when it holds anything else, which tells
+// nothing about the machine.
+std::optional<std::string> readWord(const std::string& root, const std::string& name)
+{
+    auto text = readText(root, name);
+    if (!text
+        || text->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.+-")
+            != std::string::npos)
+        return std::nullopt;
+    return text;
 }
 
 std::string lower(std::string text)
@@ -62,8 +77,8 @@ std::string joined(const std::set<std::string>& items)
 // real laptops share the vendor name.
 bool namesHypervisor(const std::string& vendor, const std::string& product)
 {
-    static const char* const kNames[] = {"qemu", "kvm", "vmware", "virtualbox", "innotek",
-                                         "xen", "bochs", "parallels", "bhyve"};
+    static const char* const kNames[]
+        = {"qemu", "kvm", "vmware", "virtualbox", "innotek", "xen", "bochs", "parallels", "bhyve"};
     const std::string text = lower(vendor + " " + product);
     std::size_t at = 0;
     while (at < text.size()) {
@@ -77,13 +92,13 @@ bool namesHypervisor(const std::string& vendor, const std::string& product)
             ++end;
         const std::string_view word(text.data() + at, end - at);
         for (std::string_view name : kNames)
-            if (word.starts_with(name) &&
-                word.substr(name.size()).find_first_not_of("0123456789") == std::string_view::npos)
+            if (word.starts_with(name)
+                && word.substr(name.size()).find_first_not_of("0123456789") == std::string_view::npos)
                 return true;
         at = end;
     }
-    return lower(vendor).find("microsoft") != std::string::npos &&
-           lower(product).find("virtual machine") != std::string::npos;
+    return lower(vendor).find("microsoft") != std::string::npos
+        && lower(product).find("virtual machine") != std::string::npos;
 }
 
 RunCondition finding(std::string code, std::vector<std::pair<std::string, std::string>> facts, int textId,
@@ -92,8 +107,7 @@ RunCondition finding(std::string code, std::vector<std::pair<std::string, std::s
     return RunCondition{std::move(code), std::move(facts), textId, std::move(arguments)};
 }
 
-template <typename T>
-void add(std::vector<RunCondition>& findings, std::optional<T> found)
+template <typename T> void add(std::vector<RunCondition>& findings, std::optional<T> found)
 {
     if (found)
         findings.push_back(std::move(*found));
@@ -105,8 +119,8 @@ void add(std::vector<RunCondition>& findings, std::optional<T> found)
 // interval times their number.
 std::optional<double> intervalTicks(const RunSnapshot& from, const RunSnapshot& to)
 {
-    if (!from.machine || !to.machine || to.processorCount <= 0 || from.processorCount != to.processorCount ||
-        to.machine->total < from.machine->total)
+    if (!from.machine || !to.machine || to.processorCount <= 0 || from.processorCount != to.processorCount
+        || to.machine->total < from.machine->total)
         return std::nullopt;
     const double ticks = static_cast<double>(to.machine->total - from.machine->total) / to.processorCount;
     return ticks;
@@ -161,8 +175,8 @@ std::optional<RunCondition> RunConditions::governor(const std::string& root)
     int count = 0;
     int slow = 0;
     for (int number : RunSnapshot::processorNumbers(root)) {
-        const auto name =
-            readText(root, "sys/devices/system/cpu/cpu" + std::to_string(number) + "/cpufreq/scaling_governor");
+        const auto name
+            = readWord(root, "sys/devices/system/cpu/cpu" + std::to_string(number) + "/cpufreq/scaling_governor");
         if (!name)
             continue;
         ++count;
@@ -181,7 +195,7 @@ std::optional<RunCondition> RunConditions::governor(const std::string& root)
 
 std::optional<RunCondition> RunConditions::powerProfile(const std::string& root)
 {
-    const auto profile = readText(root, "sys/firmware/acpi/platform_profile");
+    const auto profile = readWord(root, "sys/firmware/acpi/platform_profile");
     if (!profile || *profile == "performance")
         return std::nullopt;
     return finding("power-profile", {{"profile", *profile}}, kTextPowerProfile, {*profile});
@@ -195,17 +209,17 @@ std::optional<RunCondition> RunConditions::battery(const std::string& root)
     std::optional<std::string> capacity;
     for (const std::string& name : ProcFile::folderEntries(ProcFile::join(root, "sys/class/power_supply"))) {
         const std::string folder = "sys/class/power_supply/" + name + "/";
-        const auto type = readText(root, folder + "type");
+        const auto type = readWord(root, folder + "type");
         // A mouse's or a keyboard's battery says nothing about the machine's power.
-        if (!type || readText(root, folder + "scope") == "Device")
+        if (!type || readWord(root, folder + "scope") == "Device")
             continue;
         if (*type == "Mains" || type->starts_with("USB")) {
-            const auto online = readText(root, folder + "online");
+            const auto online = readWord(root, folder + "online");
             anyOnline = anyOnline || online == "1";
             anyOffline = anyOffline || online == "0";
-        } else if (*type == "Battery" && !discharging && readText(root, folder + "status") == "Discharging") {
+        } else if (*type == "Battery" && !discharging && readWord(root, folder + "status") == "Discharging") {
             discharging = RunCondition::cleanText(name);
-            const auto percent = readText(root, folder + "capacity");
+            const auto percent = readWord(root, folder + "capacity");
             const auto value = percent ? ProcFile::leadingNumber(*percent) : std::nullopt;
             if (value && *value <= 100 && percent->find_first_not_of("0123456789") == std::string::npos)
                 capacity = std::to_string(*value);
@@ -271,10 +285,10 @@ std::vector<RunCondition> RunConditions::build(const BuildFlavour& flavour)
 {
     std::vector<RunCondition> findings;
     if (!flavour.optimised || flavour.assertions)
-        findings.push_back(finding("debug-build",
-                                   {{"optimised", flavour.optimised ? "yes" : "no"},
-                                    {"assertions", flavour.assertions ? "yes" : "no"}},
-                                   kTextDebugBuild, {}));
+        findings.push_back(finding(
+            "debug-build",
+            {{"optimised", flavour.optimised ? "yes" : "no"}, {"assertions", flavour.assertions ? "yes" : "no"}},
+            kTextDebugBuild, {}));
     if (!flavour.sanitizers.empty()) {
         const std::string names = joined({flavour.sanitizers.begin(), flavour.sanitizers.end()});
         findings.push_back(finding("sanitizers", {{"sanitizers", names}}, kTextSanitizers, {names}));
@@ -285,8 +299,8 @@ std::vector<RunCondition> RunConditions::build(const BuildFlavour& flavour)
 std::optional<RunConditions::Load> RunConditions::load(const RunSnapshot& from, const RunSnapshot& to)
 {
     const auto ticks = intervalTicks(from, to);
-    if (!ticks || *ticks < static_cast<double>(kMinimumIntervalTicks) || !from.ownTicks || !to.ownTicks ||
-        to.ownTicks < from.ownTicks || to.machine->busy < from.machine->busy)
+    if (!ticks || *ticks < static_cast<double>(kMinimumIntervalTicks) || !from.ownTicks || !to.ownTicks
+        || to.ownTicks < from.ownTicks || to.machine->busy < from.machine->busy)
         return std::nullopt;
     const double busy = static_cast<double>(to.machine->busy - from.machine->busy);
     const double own = static_cast<double>(*to.ownTicks - *from.ownTicks);
@@ -313,20 +327,20 @@ std::optional<RunCondition> RunConditions::throttling(const RunSnapshot& from, c
     // Every processor of a package shows the package's count, so the
     // package events are the largest rise of one processor's count, the
     // core events the rises of all.
-    const auto rises = [](const std::map<int, std::uint64_t>& before, const std::map<int, std::uint64_t>& now,
-                          bool sum) {
-        constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-        std::uint64_t total = 0;
-        for (const auto& [number, count] : now) {
-            const auto it = before.find(number);
-            // A count that went down was reset; it tells nothing.
-            if (it == before.end() || count < it->second)
-                continue;
-            const std::uint64_t rise = count - it->second;
-            total = sum ? (total > kMax - rise ? kMax : total + rise) : std::max(total, rise);
-        }
-        return total;
-    };
+    const auto rises
+        = [](const std::map<int, std::uint64_t>& before, const std::map<int, std::uint64_t>& now, bool sum) {
+              constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+              std::uint64_t total = 0;
+              for (const auto& [number, count] : now) {
+                  const auto it = before.find(number);
+                  // A count that went down was reset; it tells nothing.
+                  if (it == before.end() || count < it->second)
+                      continue;
+                  const std::uint64_t rise = count - it->second;
+                  total = sum ? (total > kMax - rise ? kMax : total + rise) : std::max(total, rise);
+              }
+              return total;
+          };
     const std::uint64_t core = rises(from.coreThrottles, to.coreThrottles, true);
     const std::uint64_t package = rises(from.packageThrottles, to.packageThrottles, false);
     if (core == 0 && package == 0)
@@ -364,8 +378,8 @@ double RunConditions::ownShareOfLoadAverage(const RunSnapshot& runStart, const R
                                             const RunSnapshot& now)
 {
     const auto measured = load(runStart, runEnd);
-    if (!measured || !runStart.uptime || !runEnd.uptime || !now.uptime || *runEnd.uptime < *runStart.uptime ||
-        *now.uptime < *runEnd.uptime)
+    if (!measured || !runStart.uptime || !runEnd.uptime || !now.uptime || *runEnd.uptime < *runStart.uptime
+        || *now.uptime < *runEnd.uptime)
         return 0.0;
     // The average moves towards the number of runnable tasks with the time
     // constant: ours for the length of the run, then none since it ended.

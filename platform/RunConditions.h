@@ -82,8 +82,7 @@ public:
     // What a run of ours from runStart to runEnd still adds to the 1-minute
     // load average at now: the kernel's average decays with a 60-second
     // time constant. 0 when the snapshots do not tell.
-    static double ownShareOfLoadAverage(const RunSnapshot& runStart, const RunSnapshot& runEnd,
-                                        const RunSnapshot& now);
+    static double ownShareOfLoadAverage(const RunSnapshot& runStart, const RunSnapshot& runEnd, const RunSnapshot& now);
 };
 
 } // namespace velomark

@@ -126,18 +126,29 @@ constexpr Row kRows[] = {
      "Der Rechner läuft mit Akku (%1): der Prozessor kann zum Stromsparen gebremst werden."},
     {803, "Other processes used %1% of a processor during this test: the result may be too low.",
      "Andere Prozesse haben während dieses Tests %1 % eines Prozessors belegt: das Ergebnis kann zu niedrig sein."},
-    {804, "Other programs kept the load average of the last minute at %1 at the start (above %2): they may take processor time from the tests.",
-     "Andere Programme hielten die Systemlast der letzten Minute beim Start bei %1 (über %2): sie können den Tests Rechenzeit nehmen."},
-    {805, "The processor was throttled for heat during this test (%1 core and %2 package events): the result may be too low.",
-     "Der Prozessor wurde während dieses Tests wegen Hitze gedrosselt (%1 Kern- und %2 Paket-Ereignisse): das Ergebnis kann zu niedrig sein."},
+    {804,
+     "Other programs kept the load average of the last minute at %1 at the start (above %2): they may take processor "
+     "time from the tests.",
+     "Andere Programme hielten die Systemlast der letzten Minute beim Start bei %1 (über %2): sie können den Tests "
+     "Rechenzeit nehmen."},
+    {805,
+     "The processor was throttled for heat during this test (%1 core and %2 package events): the result may be too "
+     "low.",
+     "Der Prozessor wurde während dieses Tests wegen Hitze gedrosselt (%1 Kern- und %2 Paket-Ereignisse): das Ergebnis "
+     "kann zu niedrig sein."},
     {806, "The clock rate fell from %1 MHz to %2 MHz (%3% lower) during this test: the result may be too low.",
-     "Die Taktfrequenz fiel während dieses Tests von %1 MHz auf %2 MHz (%3 % weniger): das Ergebnis kann zu niedrig sein."},
+     "Die Taktfrequenz fiel während dieses Tests von %1 MHz auf %2 MHz (%3 % weniger): das Ergebnis kann zu niedrig "
+     "sein."},
     {807, "Velomark runs in a virtual machine (%1): the results depend on the host and on its other guests.",
      "Velomark läuft in einer virtuellen Maschine (%1): die Ergebnisse hängen vom Wirt und seinen anderen Gästen ab."},
-    {808, "This build of Velomark is a debug build (not optimised, or with assertions): its results are not comparable with a release build's.",
-     "Diese Version von Velomark ist ein Debug-Build (nicht optimiert oder mit Assertions): ihre Ergebnisse sind mit einem Release-Build nicht vergleichbar."},
+    {808,
+     "This build of Velomark is a debug build (not optimised, or with assertions): its results are not comparable with "
+     "a release build's.",
+     "Diese Version von Velomark ist ein Debug-Build (nicht optimiert oder mit Assertions): ihre Ergebnisse sind mit "
+     "einem Release-Build nicht vergleichbar."},
     {809, "This build of Velomark has sanitizers built in (%1): its results are far lower than a normal build's.",
-     "Diese Version von Velomark enthält Sanitizer (%1): ihre Ergebnisse sind weit niedriger als die eines normalen Builds."},
+     "Diese Version von Velomark enthält Sanitizer (%1): ihre Ergebnisse sind weit niedriger als die eines normalen "
+     "Builds."},
     // Catalogue: compression
     {1000, "Compression", "Kompression"},
     {1050, "Decompress & Compress (Huffman)", "Komprimiere & Dekomprimiere (Huffman)"},
@@ -267,8 +278,7 @@ std::string StringTable::format(int id, const std::vector<std::string>& argument
     result.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] != '%' || next < '1' || next > '9' ||
-            static_cast<std::size_t>(next - '1') >= arguments.size()) {
+        if (pattern[i] != '%' || next < '1' || next > '9' || static_cast<std::size_t>(next - '1') >= arguments.size()) {
             result += pattern[i];
             continue;
         }
