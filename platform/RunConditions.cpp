@@ -132,31 +132,30 @@ RunConditions::Reading RunConditions::before(const std::string& root)
 {
     Reading reading;
     reading.snapshot = RunSnapshot::take(root);
-    auto& findings = reading.findings;
-    add(findings, governor(root));
-    add(findings, powerProfile(root));
-    add(findings, battery(root));
-    add(findings, loadAverage(root));
-    add(findings, virtualMachine(root));
-    for (RunCondition& found : build(BuildFlavour::current()))
-        findings.push_back(std::move(found));
+    reading.findings = startFindings(root, 0.0);
     return reading;
 }
 
 RunConditions::Reading RunConditions::before(const std::string& root, const RunSnapshot& lastRunStart,
                                              const RunSnapshot& lastRunEnd)
 {
-    Reading reading = before(root);
-    const double ownShare = ownShareOfLoadAverage(lastRunStart, lastRunEnd, reading.snapshot);
-    auto it = std::find_if(reading.findings.begin(), reading.findings.end(),
-                           [](const RunCondition& found) { return found.code == "load-average"; });
-    if (it != reading.findings.end()) {
-        if (auto corrected = loadAverage(root, ownShare))
-            *it = std::move(*corrected);
-        else
-            reading.findings.erase(it);
-    }
+    Reading reading;
+    reading.snapshot = RunSnapshot::take(root);
+    reading.findings = startFindings(root, ownShareOfLoadAverage(lastRunStart, lastRunEnd, reading.snapshot));
     return reading;
+}
+
+std::vector<RunCondition> RunConditions::startFindings(const std::string& root, double ownShare)
+{
+    std::vector<RunCondition> findings;
+    add(findings, governor(root));
+    add(findings, powerProfile(root));
+    add(findings, battery(root));
+    add(findings, loadAverage(root, ownShare));
+    add(findings, virtualMachine(root));
+    for (RunCondition& found : build(BuildFlavour::current()))
+        findings.push_back(std::move(found));
+    return findings;
 }
 
 RunConditions::Reading RunConditions::after(const RunSnapshot& since, const std::string& root)

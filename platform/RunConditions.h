@@ -83,6 +83,9 @@ public:
     // load average at now: the kernel's average decays with a 60-second
     // time constant. 0 when the snapshots do not tell.
     static double ownShareOfLoadAverage(const RunSnapshot& runStart, const RunSnapshot& runEnd, const RunSnapshot& now);
+
+private:
+    static std::vector<RunCondition> startFindings(const std::string& root, double ownShare);
 };
 
 } // namespace velomark
