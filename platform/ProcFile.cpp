@@ -1,6 +1,7 @@
 #include "platform/ProcFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -90,6 +91,17 @@ std::optional<unsigned long long> ProcFile::leadingNumber(std::string_view text)
         value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
     }
     return value;
+}
+
+std::vector<std::string> ProcFile::folderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(path, error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace velomark

@@ -27,6 +27,8 @@ public:
     // The leading unsigned decimal number of a text (blanks skipped); nothing
     // when there is none. Values past 64 bits saturate.
     static std::optional<unsigned long long> leadingNumber(std::string_view text);
+    // The names in a folder, sorted; none when it is missing or unreadable.
+    static std::vector<std::string> folderEntries(const std::string& path);
 };
 
 } // namespace velomark

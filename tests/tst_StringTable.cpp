@@ -126,6 +126,7 @@ private slots:
             150, 151, 152, 153, 200, 201, 202, 203, 204, 300, 301, 302, 303, 304, 305, 306, 350, 351,
             400, 401, 402, 500, 501, 502, 503, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609,
             610, 611, 612, 613, 614, 615, 616, 617, 700,
+            800, 801, 802, 803, 804, 805, 806, 807, 808, 809,
             1000, 1050, 1100, 2000, 2050, 2100, 2150, 3000, 3050, 3100, 3150, 3200,
             4000, 4050, 4100, 4150, 4200, 4250, 4300, 5000, 5050, 5100, 5150, 5200, 5250, 5300, 5350};
         QCOMPARE(ids, expected);
@@ -155,6 +156,7 @@ private slots:
         QTest::newRow("below first") << 100;
         QTest::newRow("gap in menu") << 129;
         QTest::newRow("gap between ranges") << 999;
+        QTest::newRow("past the run-condition texts") << 810;
         QTest::newRow("between catalogue rows") << 1001;
         QTest::newRow("past last") << 5351;
         QTest::newRow("negative") << -101;
@@ -177,6 +179,60 @@ private slots:
             }
         }
         QVERIFY_THROWS_EXCEPTION(RuntimeError, (void)StringTable::text(id));
+    }
+
+    void format_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QByteArray>("expected");
+        const int en = int(Language::English);
+        const int de = int(Language::German);
+        QTest::newRow("no placeholder") << 101 << QStringList{"x"} << en << QByteArray("Velomark");
+        QTest::newRow("three placeholders") << 806 << QStringList{"3000", "2600", "13"} << en
+                                            << QByteArray("The clock rate fell from 3000 MHz to 2600 MHz (13% lower) "
+                                                          "during this test: the result may be too low.");
+        QTest::newRow("German decimal comma") << 804 << QStringList{"1.25", "0.5"} << de
+                                              << QByteArray("Andere Programme hielten die Systemlast der letzten "
+                                                            "Minute beim Start bei 1,25 (über 0,5): sie können den "
+                                                            "Tests Rechenzeit nehmen.");
+        QTest::newRow("English keeps the point") << 804 << QStringList{"1.25", "0.5"} << en
+                                                 << QByteArray("Other programs kept the load average of the last "
+                                                               "minute at 1.25 at the start (above 0.5): they may "
+                                                               "take processor time from the tests.");
+        QTest::newRow("only plain numbers get a comma") << 807 << QStringList{"VMware7.1 v2.0"} << de
+                                                        << QByteArray("Velomark läuft in einer virtuellen Maschine "
+                                                                      "(VMware7.1 v2.0): die Ergebnisse hängen vom "
+                                                                      "Wirt und seinen anderen Gästen ab.");
+        QTest::newRow("placeholder in an argument stays") << 802 << QStringList{"%1%2"} << en
+                                                          << QByteArray("The machine runs on battery (%1%2): the "
+                                                                        "processor may be held back to save power.");
+        QTest::newRow("missing argument stays visible") << 805 << QStringList{"3"} << en
+                                                        << QByteArray("The processor was throttled for heat during "
+                                                                      "this test (3 core and %2 package events): the "
+                                                                      "result may be too low.");
+    }
+    void format()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, language);
+        QFETCH(QByteArray, expected);
+        std::vector<std::string> values;
+        for (const QString& argument : arguments)
+            values.push_back(argument.toStdString());
+        QCOMPARE(bytes(StringTable::format(id, values, static_cast<Language>(language))), expected);
+    }
+
+    void formatUnknownIdThrows326()
+    {
+        try {
+            (void)StringTable::format(810, {"x"}, Language::English);
+            QFAIL("no error for an unknown id");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), 326);
+        }
     }
 
     void languageFromEnvironment_data()

@@ -21,8 +21,8 @@ struct Row {
 };
 
 // The whole table, in ascending id order (checked below). Ids 101 to 700 are the windows' texts,
-// 1000 to 5350 the catalogue's. The export dialog's and the info dialog's captions exist in English
-// only, so their German column repeats the English text.
+// 800 to 809 the run-condition warnings, 1000 to 5350 the catalogue's. The export dialog's and the
+// info dialog's captions exist in English only, so their German column repeats the English text.
 constexpr Row kRows[] = {
     // Main window and info dialog captions
     {101, "Velomark", "Velomark"},
@@ -117,6 +117,38 @@ constexpr Row kRows[] = {
     {617, "Virtual Memory", "Virtual Memory"},
     // Import dialog title
     {700, "Import Velomark Test", "Import Velomark Test"},
+    // Run conditions: warnings about what may spoil a result (placeholders %1, %2, %3)
+    {800, "The CPU frequency governor is \"%1\", not \"performance\": the clock rate may change during the tests.",
+     "Der CPU-Taktregler ist „%1“, nicht „performance“: die Taktfrequenz kann sich während der Tests ändern."},
+    {801, "The power profile is \"%1\", not \"performance\": the processor may be held back.",
+     "Das Energieprofil ist „%1“, nicht „performance“: der Prozessor kann gebremst werden."},
+    {802, "The machine runs on battery (%1): the processor may be held back to save power.",
+     "Der Rechner läuft mit Akku (%1): der Prozessor kann zum Stromsparen gebremst werden."},
+    {803, "Other processes used %1% of a processor during this test: the result may be too low.",
+     "Andere Prozesse haben während dieses Tests %1 % eines Prozessors belegt: das Ergebnis kann zu niedrig sein."},
+    {804,
+     "Other programs kept the load average of the last minute at %1 at the start (above %2): they may take processor "
+     "time from the tests.",
+     "Andere Programme hielten die Systemlast der letzten Minute beim Start bei %1 (über %2): sie können den Tests "
+     "Rechenzeit nehmen."},
+    {805,
+     "The processor was throttled for heat during this test (%1 core and %2 package events): the result may be too "
+     "low.",
+     "Der Prozessor wurde während dieses Tests wegen Hitze gedrosselt (%1 Kern- und %2 Paket-Ereignisse): das Ergebnis "
+     "kann zu niedrig sein."},
+    {806, "The clock rate fell from %1 MHz to %2 MHz (%3% lower) during this test: the result may be too low.",
+     "Die Taktfrequenz fiel während dieses Tests von %1 MHz auf %2 MHz (%3 % weniger): das Ergebnis kann zu niedrig "
+     "sein."},
+    {807, "Velomark runs in a virtual machine (%1): the results depend on the host and on its other guests.",
+     "Velomark läuft in einer virtuellen Maschine (%1): die Ergebnisse hängen vom Wirt und seinen anderen Gästen ab."},
+    {808,
+     "This build of Velomark is a debug build (not optimised, or with assertions): its results are not comparable with "
+     "a release build's.",
+     "Diese Version von Velomark ist ein Debug-Build (nicht optimiert oder mit Assertions): ihre Ergebnisse sind mit "
+     "einem Release-Build nicht vergleichbar."},
+    {809, "This build of Velomark has sanitizers built in (%1): its results are far lower than a normal build's.",
+     "Diese Version von Velomark enthält Sanitizer (%1): ihre Ergebnisse sind weit niedriger als die eines normalen "
+     "Builds."},
     // Catalogue: compression
     {1000, "Compression", "Kompression"},
     {1050, "Decompress & Compress (Huffman)", "Komprimiere & Dekomprimiere (Huffman)"},
@@ -205,6 +237,18 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
+// "12.5" or "-0.25": digits, one point with digits on both sides, maybe a minus sign first.
+bool isDecimalNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    const auto point = text.find('.');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return point != std::string_view::npos && digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
 bool isSet(const char* value)
 {
     // As with the C library's locale rules, an empty variable counts as unset.
@@ -225,6 +269,26 @@ const std::string& StringTable::text(int id, Language language)
         throw RuntimeError(kResourceNotFound, kRuntimeErrorSource,
                            "Resource with identifier '" + std::to_string(id) + "' not found");
     return language == Language::German ? entry->german : entry->english;
+}
+
+std::string StringTable::format(int id, const std::vector<std::string>& arguments, Language language)
+{
+    const std::string& pattern = text(id, language);
+    std::string result;
+    result.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] != '%' || next < '1' || next > '9' || static_cast<std::size_t>(next - '1') >= arguments.size()) {
+            result += pattern[i];
+            continue;
+        }
+        std::string argument = arguments[static_cast<std::size_t>(next - '1')];
+        if (language == Language::German && isDecimalNumber(argument))
+            std::replace(argument.begin(), argument.end(), '.', ',');
+        result += argument;
+        ++i;
+    }
+    return result;
 }
 
 bool StringTable::contains(int id)

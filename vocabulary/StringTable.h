@@ -17,6 +17,11 @@ public:
     static const std::string& text(int id);
     static const std::string& text(int id, Language language);
     static bool contains(int id);
+    // The text of a string id with its placeholders %1 to %9 replaced by the arguments, in one pass
+    // (a placeholder inside an argument stays as it is; one without an argument is left standing, so
+    // that the slip shows). In German an argument that is a plain decimal number ("1.25") is written
+    // with a decimal comma ("1,25").
+    static std::string format(int id, const std::vector<std::string>& arguments, Language language);
     // Every id, ascending.
     static std::vector<int> ids();
 
