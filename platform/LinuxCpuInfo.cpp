@@ -4,6 +4,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -29,10 +30,11 @@ std::string value(const Fields& fields, std::initializer_list<std::string_view> 
 // "3400.000" or "3800.000000MHz": the whole MHz, rounded.
 std::string megahertz(std::string_view text)
 {
-    const std::string digits(ProcFile::trim(text));
-    char* end = nullptr;
-    const double mhz = std::strtod(digits.c_str(), &end);
-    if (end == digits.c_str() || !std::isfinite(mhz) || mhz < 0.0 || mhz > 1.0e9)
+    // from_chars, not strtod: under a German locale strtod stops at the point.
+    const std::string_view digits = ProcFile::trim(text);
+    double mhz = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), mhz);
+    if (error != std::errc() || end == digits.data() || !std::isfinite(mhz) || mhz < 0.0 || mhz > 1.0e9)
         return {};
     return std::to_string(std::llround(mhz));
 }
