@@ -182,7 +182,7 @@ struct SelectClauseUnit {
         matchedCase = 0;
         if (hasProtocol(status)) {
             const std::string code = Mid(Trim(status), 10, 3);
-            for (std::string_view candidate : kSelectCodes) {
+            for (const std::string_view& candidate : kSelectCodes) {
                 if (code == candidate) {
                     matchedCase = static_cast<std::size_t>(&candidate - kSelectCodes.data()) + 1;
                     onYield();
