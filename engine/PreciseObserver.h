@@ -15,7 +15,10 @@ public:
 
     // repeat counts from 0; policy holds the repeats so far and the most
     // there can be (mostRepeats(), mostTime()).
-    virtual void repeatStarted(const CatalogueRow& /*row*/, int /*callIndex*/, int /*repeat*/, const RepeatPolicy& /*policy*/) {}
+    virtual void repeatStarted(const CatalogueRow& /*row*/, int /*callIndex*/, int /*repeat*/,
+                               const RepeatPolicy& /*policy*/)
+    {
+    }
     virtual void callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call) = 0;
 };
 

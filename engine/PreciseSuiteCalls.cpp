@@ -24,7 +24,8 @@ RepeatPolicy PreciseSuiteCalls::policy(const DateTime& duration) const
     return RepeatPolicy(repeats_, RepeatPolicy::Seconds(seconds + kRepeatOverrunSeconds), cap_);
 }
 
-std::int32_t PreciseSuiteCalls::call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration)
+std::int32_t PreciseSuiteCalls::call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge,
+                                     const DateTime& duration)
 {
     const PreciseCall measured = measure(row, callIndex, gauge, duration);
     if (observer_)
@@ -32,7 +33,8 @@ std::int32_t PreciseSuiteCalls::call(const CatalogueRow& row, int callIndex, Pro
     return measured.cellCount();
 }
 
-PreciseCall PreciseSuiteCalls::measure(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration)
+PreciseCall PreciseSuiteCalls::measure(const CatalogueRow& row, int callIndex, ProgressGauge& gauge,
+                                       const DateTime& duration)
 {
     PreciseCall result;
     result.key = std::string(row.key);

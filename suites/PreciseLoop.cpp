@@ -25,14 +25,16 @@ PreciseLoop::PreciseLoop(ProgressGauge& gauge, std::chrono::nanoseconds duration
     gauge_.SetMaxValue(static_cast<double>(durationNanoseconds_ / kSecond));
 }
 
-std::uint64_t PreciseLoop::nextBatch(std::uint64_t lastBatch, std::int64_t lastNanoseconds, std::int64_t remainingNanoseconds)
+std::uint64_t PreciseLoop::nextBatch(std::uint64_t lastBatch, std::int64_t lastNanoseconds,
+                                     std::int64_t remainingNanoseconds)
 {
     const double last = static_cast<double>(std::max<std::uint64_t>(lastBatch, 1));
     const double most = std::min(last * static_cast<double>(kBatchGrowth), static_cast<double>(WorkUnit::kMaxBatch));
     double wanted = most;
     if (lastNanoseconds > 0) {
         const double perUnit = static_cast<double>(lastNanoseconds) / last;
-        const double span = static_cast<double>(std::min(kBatchNanoseconds, std::max<std::int64_t>(remainingNanoseconds, 0)));
+        const double span
+            = static_cast<double>(std::min(kBatchNanoseconds, std::max<std::int64_t>(remainingNanoseconds, 0)));
         wanted = std::min(most, std::ceil(span / perUnit));
     }
     return static_cast<std::uint64_t>(std::max(wanted, 1.0));

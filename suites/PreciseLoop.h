@@ -35,7 +35,8 @@ public:
     // The size of the next batch: what lasts kBatchNanoseconds at the last
     // batch's pace, but no more than reaches the end of the repeat, at most
     // kBatchGrowth times the last and WorkUnit::kMaxBatch, at least 1.
-    static std::uint64_t nextBatch(std::uint64_t lastBatch, std::int64_t lastNanoseconds, std::int64_t remainingNanoseconds);
+    static std::uint64_t nextBatch(std::uint64_t lastBatch, std::int64_t lastNanoseconds,
+                                   std::int64_t remainingNanoseconds);
 
 private:
     void serve(std::int64_t elapsed);

@@ -11,20 +11,16 @@ namespace velomark {
 // Runs a unit (a small object with operator()() and output()) in batches.
 // A unit whose classic counters would leave their range in a long precise
 // call has rebase(), which brings them back between batches.
-template <typename Unit>
-class UnitBatch final : public WorkUnit {
+template <typename Unit> class UnitBatch final : public WorkUnit {
 public:
-    explicit UnitBatch(Unit unit)
-        : unit_(std::in_place, std::move(unit))
-    {
-    }
+    explicit UnitBatch(Unit unit) : unit_(std::in_place, std::move(unit)) { }
 
     // The batch runs on a local copy of the unit, as the timed loop does:
     // a member would be pinned to memory by every discard() in the unit,
     // which the timed loop's locals are not.
     void run(std::uint64_t rounds) override
     {
-        if constexpr (requires(Unit& unit) { unit.rebase(); })
+        if constexpr (requires(Unit & unit) { unit.rebase(); })
             unit_->rebase();
         Unit unit = std::move(*unit_);
         for (std::uint64_t round = 0; round < rounds; ++round)
@@ -39,8 +35,7 @@ private:
     std::optional<Unit> unit_;
 };
 
-template <typename Unit>
-std::unique_ptr<WorkUnit> makeWorkUnit(Unit unit)
+template <typename Unit> std::unique_ptr<WorkUnit> makeWorkUnit(Unit unit)
 {
     return std::make_unique<UnitBatch<Unit>>(std::move(unit));
 }

@@ -41,9 +41,7 @@ const std::string kData = std::string(VELOMARK_BIN_DIR);
 // Work that takes a fixed time per unit on the fake clock and records its batches.
 class FakeWork final : public WorkUnit {
 public:
-    FakeWork(FakeMonotonicClock& clock, std::int64_t nanosecondsPerUnit)
-        : clock_(clock)
-        , perUnit_(nanosecondsPerUnit)
+    FakeWork(FakeMonotonicClock& clock, std::int64_t nanosecondsPerUnit) : clock_(clock), perUnit_(nanosecondsPerUnit)
     {
     }
     void run(std::uint64_t rounds) override
@@ -144,7 +142,8 @@ private slots:
         PlainGauge gauge;
         const PreciseRepeat repeat = PreciseLoop(gauge, 2s).run(work);
 
-        const std::uint64_t steady = std::max<std::uint64_t>(1, static_cast<std::uint64_t>((kMs + perUnit - 1) / perUnit));
+        const std::uint64_t steady
+            = std::max<std::uint64_t>(1, static_cast<std::uint64_t>((kMs + perUnit - 1) / perUnit));
         std::size_t rampUp = 0;
         while (work.batches[rampUp] != steady)
             ++rampUp;
@@ -173,8 +172,8 @@ private slots:
         QTest::newRow("unresolved batch grows 16") << quint64(4) << qint64(0) << qint64(kSecond) << quint64(64);
         QTest::newRow("end of repeat") << quint64(1000) << qint64(kMs) << qint64(kMs / 4) << quint64(250);
         QTest::newRow("never below one") << quint64(1) << qint64(50 * kMs) << qint64(kSecond) << quint64(1);
-        QTest::newRow("at most the largest batch") << quint64(WorkUnit::kMaxBatch) << qint64(1) << qint64(kSecond)
-                                                   << quint64(WorkUnit::kMaxBatch);
+        QTest::newRow("at most the largest batch")
+            << quint64(WorkUnit::kMaxBatch) << qint64(1) << qint64(kSecond) << quint64(WorkUnit::kMaxBatch);
     }
     void nextBatch()
     {
@@ -209,7 +208,8 @@ private slots:
         QVERIFY(log.times.front() - start >= 50 * kMs);
         for (std::size_t i = 1; i < log.times.size(); ++i)
             QVERIFY(log.times[i] - log.times[i - 1] >= 50 * kMs);
-        QVERIFY2(static_cast<std::int64_t>(log.times.size()) >= 3 * kSecond / (50 * kMs + perUnit) - 1, qPrintable(QString::number(log.times.size())));
+        QVERIFY2(static_cast<std::int64_t>(log.times.size()) >= 3 * kSecond / (50 * kMs + perUnit) - 1,
+                 qPrintable(QString::number(log.times.size())));
         QVERIFY(log.times.size() <= 60);
         QCOMPARE(runState().currentTestElapsed, DateTime::timeSerial(0, 0, 3));
         QCOMPARE(runState().wholeRunElapsed, DateTime::timeSerial(0, 0, 3));
@@ -394,7 +394,9 @@ private slots:
         const std::string key = inputs::kCryptKey;
         const aConverting converting;
         aCrypting crypting;
-        const auto bytes = [](const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); };
+        const auto bytes = [](const std::vector<std::uint8_t>& v) {
+            return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+        };
         const auto text = [](const std::string& s) { return QByteArray::fromStdString(s); };
         const auto huffmanEncoded = [] {
             std::vector<std::uint8_t> work = toCodeUnitBytes(inputs::kHuffmanSentence);
@@ -503,13 +505,20 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("present");
         QTest::addColumn<bool>("measured");
-        QTest::newRow("no Decode.huf") << "COMPRESSHUFFMAN" << "Decode.huf" << false << false;
-        QTest::newRow("no Decode.rle") << "COMPRESSRLE" << "Decode.rle" << false << false;
-        QTest::newRow("no Decode.md5") << "CRYPTMD5" << "Decode.md5" << false << false;
-        QTest::newRow("no Decode.RC4") << "CRYPTRC4" << "Decode.RC4" << false << false;
-        QTest::newRow("empty Decode.huf") << "COMPRESSHUFFMAN" << "Decode.huf" << true << false;
-        QTest::newRow("empty Decode.RC4") << "CRYPTRC4" << "Decode.RC4" << true << false;
-        QTest::newRow("empty Decode.rle") << "COMPRESSRLE" << "Decode.rle" << true << true;
+        QTest::newRow("no Decode.huf") << "COMPRESSHUFFMAN"
+                                       << "Decode.huf" << false << false;
+        QTest::newRow("no Decode.rle") << "COMPRESSRLE"
+                                       << "Decode.rle" << false << false;
+        QTest::newRow("no Decode.md5") << "CRYPTMD5"
+                                       << "Decode.md5" << false << false;
+        QTest::newRow("no Decode.RC4") << "CRYPTRC4"
+                                       << "Decode.RC4" << false << false;
+        QTest::newRow("empty Decode.huf") << "COMPRESSHUFFMAN"
+                                          << "Decode.huf" << true << false;
+        QTest::newRow("empty Decode.RC4") << "CRYPTRC4"
+                                          << "Decode.RC4" << true << false;
+        QTest::newRow("empty Decode.rle") << "COMPRESSRLE"
+                                          << "Decode.rle" << true << true;
     }
     void missingOrUnusableDataFile()
     {
