@@ -3,6 +3,7 @@
 #include "vocabulary/Catalogue.h"
 #include "runtime/DateTime.h"
 #include "suites/ProgressGauge.h"
+#include "suites/WorkUnit.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,8 @@ public:
 };
 
 // Owns the suite instances (each made on first use) and makes the suite
-// calls of a test key with exactly the inputs the benchmark defines.
+// calls of a test key with exactly the inputs the benchmark defines; for
+// precise mode it makes each call's unit of work with the same inputs.
 class SuiteDispatcher final : public SuiteCalls {
 public:
     // programFolder: where the "Data" folder with the decode tests' files
@@ -36,9 +38,17 @@ public:
 
     std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) override;
 
+    // The unit of work of call callIndex of the test row, with the inputs
+    // call() passes (a data file is read now, once); null where the classic
+    // call reports 0 without running (a missing or unusable data file).
+    // Raises error 5 for a call the row does not have. The unit uses the
+    // suite instances: it must not outlive the dispatcher.
+    std::unique_ptr<WorkUnit> workUnit(const CatalogueRow& row, int callIndex);
+
 private:
     struct TestCalls;
     static std::span<const TestCalls> table();
+    static const TestCalls& entry(const CatalogueRow& row, int callIndex);
 
     rTestsCompress& compress();
     rTestsConvert& convert();
