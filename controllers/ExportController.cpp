@@ -1,9 +1,9 @@
 #include "controllers/ExportController.h"
 
+#include "controllers/StartingFolder.h"
 #include "controllers/rListview.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/ResultFile.h"
-#include "platform/FileSystem.h"
 #include "rRegistry.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
@@ -75,8 +75,7 @@ void ExportController::cmdExport_Click()
             view_.showMessage(kNoUserMessage);
             return;
         }
-        if (Trim(folder_).empty() || !FileSystem::FolderExists(folder_))
-            folder_ = FileSystem::ProgramFolder();
+        folder_ = StartingFolder::choose(folder_);
         const std::string path = view_.chooseSaveFile(kSaveTitle, folder_);
         if (path.empty())
             return; // cancelling the save dialog ends the command silently; the dialog stays

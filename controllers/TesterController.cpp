@@ -1,11 +1,11 @@
 #include "controllers/TesterController.h"
 
+#include "controllers/StartingFolder.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultTarget.h"
-#include "platform/FileSystem.h"
 #include "runtime/Text.h"
 #include "runtime/Conversions.h"
 #include "runtime/RunState.h"
@@ -92,6 +92,9 @@ constexpr std::array<const char*, 14> kRunLockedEntries = {
     control::mnuSettings_PriorityClass, control::mnuSettings_PriorityThread, control::cmdStart,
 };
 
+// The benchmark's call lasts one minute; shorter calls are quick looks.
+constexpr std::int64_t kBenchmarkCallSeconds = 60;
+
 std::string remaining(int textId, const DateTime& budget, const DateTime& elapsed)
 {
     return StringTable::text(textId) + " " + (budget - elapsed).formatHms();
@@ -177,7 +180,9 @@ void TesterController::Form_Load()
 
 bool TesterController::Form_Unload()
 {
-    if (runState().running)
+    // While the export or info dialog is open the window takes no input, its
+    // close box included: the dialog would stay behind alone.
+    if (runState().running || view_.dialogOpen())
         return true;
     priorityControl().ChangeClassPriority(priority::ClassNormal);
     priorityControl().ChangeThreadPriority(priority::ThreadNormal);
@@ -298,7 +303,14 @@ void TesterController::lockWindow()
 void TesterController::unlockWindow(bool exportEnabled)
 {
     setRunControlsEnabled(true);
-    view_.setControlEnabled(control::mnuFile_Export, exportEnabled);
+    // A result file holds one-minute counts and no duration, so the counts of
+    // shortened calls would pass for real ones: such a run is not exported.
+    const bool fullLength = callDuration_.totalSeconds() >= kBenchmarkCallSeconds;
+    view_.setControlEnabled(control::mnuFile_Export, exportEnabled && fullLength);
+    // The run flag is still set when the run ended by itself; a stopped run
+    // keeps what Stop left in the panel.
+    if (exportEnabled)
+        setStatus(StringTable::text(text::StatusFinished));
 }
 
 void TesterController::setStatus(const std::string& text)
@@ -471,8 +483,7 @@ void TesterController::mnuFile_Export_Click()
 void TesterController::mnuFile_Import_Click()
 {
     try {
-        if (Trim(importFolder_).empty() || !FileSystem::FolderExists(importFolder_))
-            importFolder_ = FileSystem::ProgramFolder();
+        importFolder_ = StartingFolder::choose(importFolder_);
         const std::string path = view_.chooseImportFile(importFolder_);
         if (Trim(path).empty())
             return; // cancelled, or no name: the command ends silently

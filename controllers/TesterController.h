@@ -24,7 +24,8 @@ public:
     ~TesterController() override;
 
     void Form_Load();
-    // Returns true when the unload is cancelled (a run is in progress).
+    // Returns true when the unload is cancelled (a run is in progress, or
+    // the export or info dialog is open).
     bool Form_Unload();
 
     void optClick(Selection selection);
@@ -44,7 +45,8 @@ public:
     void mnuHelp_Homepage_Click();
     void mnuHelp_About_Click();
 
-    // Quick runs for tests: every call lasts this long instead of a minute.
+    // Quick runs: every call lasts this long instead of a minute. The counts
+    // of a shorter run are shown but not exported.
     void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
 
     // What the export writes: the selected category and every row's result.

@@ -42,6 +42,8 @@ public:
     virtual void showInfoDialog() = 0;
     // Shows the export dialog without blocking the main window.
     virtual void showExportDialog() = 0;
+    // Whether the export or info dialog is open.
+    virtual bool dialogOpen() const = 0;
     // The import's open dialog: the chosen path, or "" when cancelled.
     virtual std::string chooseImportFile(const std::string& folder) = 0;
     // A message with the exclamation icon and the window's caption as title.

@@ -84,19 +84,38 @@ private slots:
         // Machine description, export and info dialogs
         QTest::newRow("no information") << 204 << QByteArray("None")
                                         << QByteArray("Keine Informationen verfügbar");
-        QTest::newRow("os node") << 604 << QByteArray("Operating System") << QByteArray("Operating System");
-        QTest::newRow("cd node") << 609 << QByteArray("CD-ROM/DVD Information")
-                                 << QByteArray("CD-ROM/DVD Information");
-        QTest::newRow("virtual memory") << 617 << QByteArray("Virtual Memory") << QByteArray("Virtual Memory");
-        QTest::newRow("export caption") << 600 << QByteArray("Export Results") << QByteArray("Export Results");
-        QTest::newRow("username") << 610 << QByteArray("Username:") << QByteArray("Username:");
-        QTest::newRow("save preferences") << 614 << QByteArray("Save Preferences")
-                                          << QByteArray("Save Preferences");
-        QTest::newRow("import title") << 700 << QByteArray("Import Velomark Test")
-                                      << QByteArray("Import Velomark Test");
+        QTest::newRow("finished") << 504 << QByteArray("Benchmark finished") << QByteArray("Benchmark beendet");
         QTest::newRow("info caption") << 102 << QByteArray("Info about Velomark")
-                                      << QByteArray("Info about Velomark");
-        QTest::newRow("sysinfo button") << 202 << QByteArray("System-Info") << QByteArray("System-Info");
+                                      << QByteArray("Info über Velomark");
+        QTest::newRow("sysinfo button") << 202 << QByteArray("System-Info") << QByteArray("Systeminformationen");
+        QTest::newRow("close button") << 203 << QByteArray("Close") << QByteArray("Schließen");
+        QTest::newRow("export caption") << 600 << QByteArray("Export Results")
+                                        << QByteArray("Ergebnisse exportieren");
+        QTest::newRow("options frame") << 601 << QByteArray("Options") << QByteArray("Optionen");
+        QTest::newRow("anonymous") << 602 << QByteArray("Stay anonymous") << QByteArray("Anonym bleiben");
+        QTest::newRow("system info frame") << 603 << QByteArray("System Info") << QByteArray("Systeminformationen");
+        QTest::newRow("os node") << 604 << QByteArray("Operating System") << QByteArray("Betriebssystem");
+        QTest::newRow("cpu node") << 605 << QByteArray("Processor Information")
+                                  << QByteArray("Prozessorinformationen");
+        QTest::newRow("memory node") << 606 << QByteArray("Memory Information")
+                                     << QByteArray("Speicherinformationen");
+        QTest::newRow("graphic node") << 607 << QByteArray("Graphic Information")
+                                      << QByteArray("Grafikinformationen");
+        QTest::newRow("hdd node") << 608 << QByteArray("Harddisk Information")
+                                  << QByteArray("Festplatteninformationen");
+        QTest::newRow("cd node") << 609 << QByteArray("CD-ROM/DVD Information")
+                                 << QByteArray("CD-ROM/DVD-Informationen");
+        QTest::newRow("username") << 610 << QByteArray("Username:") << QByteArray("Benutzername:");
+        QTest::newRow("email") << 611 << QByteArray("E-Mail:") << QByteArray("E-Mail:");
+        QTest::newRow("export button") << 612 << QByteArray("Export") << QByteArray("Exportieren");
+        QTest::newRow("cancel button") << 613 << QByteArray("Cancel") << QByteArray("Abbrechen");
+        QTest::newRow("save preferences") << 614 << QByteArray("Save Preferences")
+                                          << QByteArray("Einstellungen speichern");
+        QTest::newRow("physical memory") << 615 << QByteArray("Physical Memory") << QByteArray("Physischer Speicher");
+        QTest::newRow("pagefile") << 616 << QByteArray("Pagefile Size") << QByteArray("Auslagerungsdatei");
+        QTest::newRow("virtual memory") << 617 << QByteArray("Virtual Memory") << QByteArray("Virtueller Speicher");
+        QTest::newRow("import title") << 700 << QByteArray("Import Velomark Test")
+                                      << QByteArray("Velomark-Test importieren");
     }
     void texts()
     {
@@ -124,7 +143,7 @@ private slots:
             101, 102, 110, 111, 112, 113, 120, 121, 122, 123, 124, 125, 126, 127, 128,
             130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147,
             150, 151, 152, 153, 200, 201, 202, 203, 204, 300, 301, 302, 303, 304, 305, 306, 350, 351,
-            400, 401, 402, 500, 501, 502, 503, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609,
+            400, 401, 402, 500, 501, 502, 503, 504, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609,
             610, 611, 612, 613, 614, 615, 616, 617, 700,
             800, 801, 802, 803, 804, 805, 806, 807, 808, 809,
             1000, 1050, 1100, 2000, 2050, 2100, 2150, 3000, 3050, 3100, 3150, 3200,

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +154,42 @@ private slots:
         QVERIFY(w.window->isEnabled());
     }
 
+    // A fixed dialog, large enough for every caption in either language; in
+    // German every caption is German.
+    void fixedSizeAndCaptions_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("firstNode");
+        QTest::newRow("English") << false << "Export Results" << "Cancel" << "Operating System";
+        QTest::newRow("German") << true << "Ergebnisse exportieren" << "Abbrechen" << "Betriebssystem";
+    }
+    void fixedSizeAndCaptions()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, title);
+        QFETCH(QString, cancel);
+        QFETCH(QString, firstNode);
+        StringTable::setLanguage(german ? Language::German : Language::English);
+        Window w;
+        frmExport* dialog = w.openExport();
+        StringTable::setLanguage(Language::English);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(child<QPushButton>(dialog, "cmdCancel")->text(), cancel);
+        QCOMPARE(dialog->trvInfo()->topLevelItem(0)->text(0), firstNode);
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        QVERIFY(dialog->minimumWidth() > 0);
+        for (const char* name : {"chkAnonymous", "chkSave", "lblUsername", "lblEMAIL", "cmdExport", "cmdCancel"}) {
+            auto* widget = child<QWidget>(dialog, name);
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), name);
+        }
+        for (auto* frame : dialog->findChildren<QGroupBox*>())
+            QVERIFY2(frame->width() >= frame->minimumSizeHint().width(), qPrintable(frame->objectName()));
+        dialog->close();
+    }
+
     void noUserGivesTheMessage()
     {
         Window w;
@@ -243,7 +280,6 @@ private slots:
             Window w;
             FakeClock clock(DateTime::fromParts(2026, 12, 12, 10, 0, 0));
             clock.advanceOnYield(1);
-            w.window->controller().setCallDuration(DateTime::timeSerial(0, 0, 1));
             w.window->findChild<QRadioButton*>("optVBTests")->click();
             w.window->findChild<QPushButton*>("cmdStart")->click();
             QVERIFY(w.window->action("mnuFile_Export")->isEnabled());

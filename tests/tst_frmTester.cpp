@@ -163,13 +163,25 @@ private slots:
         QVERIFY(!f.grey("SPACE2", "NAME"));
     }
 
-    // A math run with one-second calls on an injected clock.
+    // A math run on an injected clock, with the benchmark's one-minute calls
+    // and with shortened ones: only the first can be exported, since a result
+    // file holds one-minute counts. Either way the run says it has finished.
+    void mathRun_data()
+    {
+        QTest::addColumn<int>("callSeconds");
+        QTest::addColumn<bool>("exportable");
+        QTest::newRow("one minute") << 60 << true;
+        QTest::newRow("one second") << 1 << false;
+        QTest::newRow("59 seconds") << 59 << false;
+    }
     void mathRun()
     {
+        QFETCH(int, callSeconds);
+        QFETCH(bool, exportable);
         Fixture f;
         FakeClock clock(kMorning);
         clock.advanceOnYield(1);
-        f.window->controller().setCallDuration(DateTime::timeSerial(0, 0, 1));
+        f.window->controller().setCallDuration(DateTime::timeSerial(0, 0, callSeconds));
         bool lockedDuringRun = false;
         clock.onEveryYield([&](std::int64_t n) {
             if (n == 5)
@@ -189,10 +201,10 @@ private slots:
         QCOMPARE(f.gauge("pbCurrent").Value(), 100.0);
         QCOMPARE(f.gauge("pbCurrent").MaxValue(), 100.0);
         QCOMPARE(f.window->lvwTests().selectedKey(), std::string("COMPRESS"));
-        QVERIFY(f.action("mnuFile_Export")->isEnabled());
+        QCOMPARE(f.action("mnuFile_Export")->isEnabled(), exportable);
         QVERIFY(!f.widget<QPushButton>("cmdStop")->isEnabled());
         QVERIFY(f.widget<QPushButton>("cmdStart")->isEnabled());
-        QCOMPARE(f.window->panelText("STATUS"), QString("Benchmark is running"));
+        QCOMPARE(f.window->panelText("STATUS"), QString("Benchmark finished"));
         // The screen saver is held off for the run and given back after it.
         const std::vector<std::string> switchCalls = {"GetSetting 1", "SetSetting 0", "SetSetting 1"};
         QCOMPARE(f.services.settingSwitch.calls, switchCalls);
@@ -251,6 +263,51 @@ private slots:
         QVERIFY(f.window->close());
         const std::vector<std::pair<std::string, std::int32_t>> calls = {{"class", 32}, {"thread", 0}};
         QCOMPARE(f.services.priority.calls, calls);
+    }
+
+    // While the info or export dialog is open the window takes no input, its
+    // close box included; once the dialog is gone it closes as before.
+    void closeWhileADialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("exportDialog");
+        QTest::newRow("info") << false;
+        QTest::newRow("export") << true;
+    }
+    void closeWhileADialogIsOpen()
+    {
+        QFETCH(bool, exportDialog);
+        Fixture f;
+        f.window->show();
+        QWidget* dialog = nullptr;
+        if (exportDialog) {
+            f.window->showExportDialog();
+            dialog = f.window->exportDialog();
+        } else {
+            f.action("mnuHelp_About")->trigger();
+            dialog = f.window->infoDialog();
+        }
+        QVERIFY(dialog && dialog->isVisible());
+        f.services.priority.calls.clear();
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!f.window->isEnabled());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(f.services.priority.calls.empty()); // nothing of the unload ran
+        QVERIFY(dialog->close());
+        QTRY_VERIFY(!(exportDialog ? f.window->exportDialog() : f.window->infoDialog()));
+        QVERIFY(f.window->isEnabled());
+        QVERIFY(f.window->close());
+    }
+
+    // The window carries the program's own icon, not Qt's generic one.
+    void programIcon()
+    {
+        Fixture f;
+        const QIcon icon = f.window->windowIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(!frmTester::programIcon().isNull());
+        QCOMPARE(icon.pixmap(64).toImage(), frmTester::programIcon().pixmap(64).toImage());
+        QCOMPARE(QImage(":/velomark/velomark.png").size(), QSize(128, 128));
     }
 
     void processorCount_data()

@@ -21,12 +21,11 @@ struct Row {
 };
 
 // The whole table, in ascending id order (checked below). Ids 101 to 700 are the windows' texts,
-// 800 to 809 the run-condition warnings, 1000 to 5350 the catalogue's. The export dialog's and the
-// info dialog's captions exist in English only, so their German column repeats the English text.
+// 800 to 809 the run-condition warnings, 1000 to 5350 the catalogue's.
 constexpr Row kRows[] = {
     // Main window and info dialog captions
     {101, "Velomark", "Velomark"},
-    {102, "Info about Velomark", "Info about Velomark"},
+    {102, "Info about Velomark", "Info über Velomark"},
     // File menu
     {110, "File", "Datei"},
     {111, "Import", "Importieren"},
@@ -70,8 +69,8 @@ constexpr Row kRows[] = {
     // Buttons
     {200, "Start", "Starten"},
     {201, "Stop", "Stoppen"},
-    {202, "System-Info", "System-Info"},
-    {203, "Close", "Close"},
+    {202, "System-Info", "Systeminformationen"},
+    {203, "Close", "Schließen"},
     {204, "None", "Keine Informationen verfügbar"},
     // Category selection
     {300, "Select Tests", "Tests auswählen"},
@@ -93,30 +92,31 @@ constexpr Row kRows[] = {
     {501, "Benchmark stopped", "Benchmark gestoppt"},
     {502, "Remaining Time (Current Test)", "Verbleibende Zeit (Aktueller Test)"},
     {503, "Remaining Time (All Tests)", "Verbleibende Zeit (Gesamte Tests)"},
+    {504, "Benchmark finished", "Benchmark beendet"},
     // Export dialog
-    {600, "Export Results", "Export Results"},
-    {601, "Options", "Options"},
-    {602, "Stay anonymous", "Stay anonymous"},
-    {603, "System Info", "System Info"},
+    {600, "Export Results", "Ergebnisse exportieren"},
+    {601, "Options", "Optionen"},
+    {602, "Stay anonymous", "Anonym bleiben"},
+    {603, "System Info", "Systeminformationen"},
     // Machine description tree
-    {604, "Operating System", "Operating System"},
-    {605, "Processor Information", "Processor Information"},
-    {606, "Memory Information", "Memory Information"},
-    {607, "Graphic Information", "Graphic Information"},
-    {608, "Harddisk Information", "Harddisk Information"},
-    {609, "CD-ROM/DVD Information", "CD-ROM/DVD Information"},
+    {604, "Operating System", "Betriebssystem"},
+    {605, "Processor Information", "Prozessorinformationen"},
+    {606, "Memory Information", "Speicherinformationen"},
+    {607, "Graphic Information", "Grafikinformationen"},
+    {608, "Harddisk Information", "Festplatteninformationen"},
+    {609, "CD-ROM/DVD Information", "CD-ROM/DVD-Informationen"},
     // Export dialog
-    {610, "Username:", "Username:"},
+    {610, "Username:", "Benutzername:"},
     {611, "E-Mail:", "E-Mail:"},
-    {612, "Export", "Export"},
-    {613, "Cancel", "Cancel"},
-    {614, "Save Preferences", "Save Preferences"},
+    {612, "Export", "Exportieren"},
+    {613, "Cancel", "Abbrechen"},
+    {614, "Save Preferences", "Einstellungen speichern"},
     // Machine description tree
-    {615, "Physical Memory", "Physical Memory"},
-    {616, "Pagefile Size", "Pagefile Size"},
-    {617, "Virtual Memory", "Virtual Memory"},
+    {615, "Physical Memory", "Physischer Speicher"},
+    {616, "Pagefile Size", "Auslagerungsdatei"},
+    {617, "Virtual Memory", "Virtueller Speicher"},
     // Import dialog title
-    {700, "Import Velomark Test", "Import Velomark Test"},
+    {700, "Import Velomark Test", "Velomark-Test importieren"},
     // Run conditions: warnings about what may spoil a result (placeholders %1, %2, %3)
     {800, "The CPU frequency governor is \"%1\", not \"performance\": the clock rate may change during the tests.",
      "Der CPU-Taktregler ist „%1“, nicht „performance“: die Taktfrequenz kann sich während der Tests ändern."},

@@ -181,6 +181,7 @@ inline constexpr int StatusRunning = 500;
 inline constexpr int StatusStopped = 501;
 inline constexpr int RemainingCurrent = 502;
 inline constexpr int RemainingAll = 503;
+inline constexpr int StatusFinished = 504;
 
 inline constexpr int ExportCaption = 600;
 inline constexpr int ExportOptions = 601;

@@ -105,7 +105,9 @@ frmExport::frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs)
     layout->addWidget(frameInfo_, 1);
     layout->addLayout(user);
     layout->addLayout(buttons);
-    resize(600, 500);
+    // A fixed dialog: as large as its contents, in either language.
+    trvInfo_->setMinimumSize(560, 280);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     tree_ = std::make_unique<TreeFiller>(*trvInfo_);
     controller_ = std::make_unique<ExportController>(*this, std::move(source));

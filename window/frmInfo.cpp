@@ -63,6 +63,9 @@ frmInfo::frmInfo(QWidget* mainWindow, ShellOpener* opener)
     cmdSysInfo_->setObjectName(control::cmdSysInfo);
     cmdClose_ = new QPushButton(QString::fromStdString(StringTable::text(text::ButtonClose)));
     cmdClose_->setObjectName(control::cmdClose);
+    // Return closes the dialog; starting another program takes a click.
+    cmdSysInfo_->setAutoDefault(false);
+    cmdClose_->setDefault(true);
     connect(cmdSysInfo_, &QPushButton::clicked, this, &frmInfo::cmdSysInfo_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -76,7 +79,10 @@ frmInfo::frmInfo(QWidget* mainWindow, ShellOpener* opener)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    // A fixed dialog: as large as its contents, in either language.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setModal(false);
+    cmdClose_->setFocus();
 }
 
 frmInfo::~frmInfo()

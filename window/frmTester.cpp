@@ -63,6 +63,7 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams*
     , dialogs_(dialogs ? dialogs : ownDialogs_.get())
 {
     setObjectName(control::frmTester);
+    setWindowIcon(programIcon());
     buildMenus();
     buildControls();
     controller_ = std::make_unique<TesterController>(*this, services, startup);
@@ -75,6 +76,11 @@ frmTester::~frmTester()
 {
     delete infoDialog_;
     delete exportDialog_;
+}
+
+QIcon frmTester::programIcon()
+{
+    return QIcon(QStringLiteral(":/velomark/velomark.png"));
 }
 
 QAction* frmTester::addAction(QMenu* menu, const char* name, bool checkable)
@@ -404,6 +410,13 @@ void frmTester::closeEvent(QCloseEvent* event)
 {
     if (controller_->Form_Unload()) {
         event->ignore();
+        // The close box of a window that takes no input points to the dialog
+        // that holds it.
+        for (QWidget* dialog : {infoDialog_, exportDialog_})
+            if (dialog) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
         return;
     }
     timer_->stop();

@@ -5,6 +5,7 @@
 #include "controllers/TesterController.h"
 #include "controllers/TesterView.h"
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <map>
@@ -28,6 +29,9 @@ public:
     frmTester(TesterServices& services, StartupInfo startup, DialogSeams* dialogs = nullptr, QWidget* parent = nullptr);
     ~frmTester() override;
 
+    // The program's icon, from the program's resources.
+    static QIcon programIcon();
+
     TesterController& controller() { return *controller_; }
     ReportListView& lvwTests() { return *list_; }
     QTimer& tmrTimer() { return *timer_; }
@@ -49,6 +53,7 @@ public:
     GaugeControl& gauge(const std::string& name) override;
     void showInfoDialog() override;
     void showExportDialog() override;
+    bool dialogOpen() const override { return infoDialog_ || exportDialog_; }
     std::string chooseImportFile(const std::string& folder) override;
     void showMessage(const std::string& text) override;
 

@@ -3,6 +3,7 @@
 #include "window/DesktopServices.h"
 #include "options/CommandLine.h"
 #include "vocabulary/StringTable.h"
+#include "window/QtTranslations.h"
 #include "window/frmTester.h"
 #include "info/SysInfoLauncher.h"
 #include "platform/LinuxSystemInfo.h"
@@ -67,6 +68,10 @@ int main(int argc, char* argv[])
 
     Application app(argc, argv);
     StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
+    const auto qtTexts = QtTranslations::load(StringTable::language());
+    if (qtTexts)
+        QCoreApplication::installTranslator(qtTexts.get());
+    QApplication::setWindowIcon(frmTester::programIcon());
 
     LinuxSystemInfo systemInfo;
     StartupInfo startup;

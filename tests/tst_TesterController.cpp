@@ -1,0 +1,273 @@
+// The main window's logic without widgets, through a fake view: how a run
+// ends (its status text and whether File > Export opens), and closing while
+// a dialog is open.
+
+#include "controllers/TesterController.h"
+#include "engine/SuiteDispatcher.h"
+#include "runtime/RunState.h"
+#include "support/FakePriorityControl.h"
+#include "support/FakeSettingSwitch.h"
+#include "support/FakeSystemInfo.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace velomark;
+using namespace velomark::testing;
+
+namespace {
+
+class FakeList final : public ListView {
+public:
+    std::map<std::string, std::map<std::string, std::string>> cells;
+    void clear() override { cells.clear(); }
+    int rowCount() const override { return static_cast<int>(cells.size()); }
+    void addRow(int, const std::string& key, const std::string& text) override
+    {
+        cells[key][control::cell::NAME] = text;
+    }
+    void setRowBold(const std::string&, bool) override { }
+    void addCell(const std::string& key, const std::string& sub, const std::string& text) override
+    {
+        cells[key][sub] = text;
+    }
+    void setCellText(const std::string& key, const std::string& sub, const std::string& text) override
+    {
+        cells[key][sub] = text;
+    }
+    std::string cellText(const std::string& key, const std::string& sub) const override
+    {
+        return cells.at(key).at(sub);
+    }
+    void setRowColor(const std::string&, std::uint32_t) override { }
+    void setCellColor(const std::string&, const std::string&, std::uint32_t) override { }
+    void selectRow(const std::string&) override { }
+    void ensureVisible(const std::string&) override { }
+    void refresh() override { }
+};
+
+class FakeGauge final : public GaugeControl {
+public:
+    double MaxValue() const override { return max_; }
+    void SetMaxValue(double value) override { max_ = value; }
+    double Value() const override { return value_; }
+    void SetValue(double value) override { value_ = value; }
+    std::uint32_t ProgressColor() const override { return color_; }
+    void SetProgressColor(std::uint32_t color) override { color_ = color; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+
+private:
+    double max_ = 100.0, value_ = 0.0;
+    std::uint32_t color_ = 0;
+    bool enabled_ = true;
+};
+
+// The window's controls as plain state: every name is known on first use,
+// enabled and unchecked, except where the window starts otherwise.
+class FakeTesterView final : public TesterView {
+public:
+    std::map<std::string, bool> enabled;
+    std::map<std::string, bool> checked = {{control::optAllTests, true},
+                                           {control::mnuTests_All, true},
+                                           {control::mnuSettings_CPUUsage, true},
+                                           {control::mnuSettings_MemoryUsage, true}};
+    std::map<std::string, std::string> panels;
+    bool infoOpen = false;
+    bool exportOpen = false;
+    std::vector<std::string> importFolders; // where each open dialog started
+    std::vector<std::string> messages;
+    FakeList list;
+    std::map<std::string, FakeGauge> gauges;
+
+    void setCaption(const std::string&) override { }
+    void setControlText(const std::string&, const std::string&) override { }
+    void setColumnHeader(int, const std::string&) override { }
+    void setControlEnabled(const std::string& name, bool on) override { enabled[name] = on; }
+    bool controlEnabled(const std::string& name) const override
+    {
+        const auto it = enabled.find(name);
+        return it == enabled.end() || it->second;
+    }
+    void setControlChecked(const std::string& name, bool on) override { checked[name] = on; }
+    bool controlChecked(const std::string& name) const override
+    {
+        const auto it = checked.find(name);
+        return it != checked.end() && it->second;
+    }
+    void setControlVisible(const std::string&, bool) override { }
+    void setPanelText(const std::string& key, const std::string& text) override { panels[key] = text; }
+    void setTimerEnabled(bool) override { }
+    ListView& resultsList() override { return list; }
+    GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
+    void showInfoDialog() override { infoOpen = true; }
+    void showExportDialog() override { exportOpen = true; }
+    bool dialogOpen() const override { return infoOpen || exportOpen; }
+    std::string chooseImportFile(const std::string& folder) override
+    {
+        importFolders.push_back(folder);
+        return {};
+    }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+};
+
+// Suite calls that count one round per call and stop nothing.
+class CountingSuites final : public SuiteCalls {
+public:
+    std::function<void()> onCall;
+    std::int32_t call(const CatalogueRow&, int, ProgressGauge&, const DateTime&) override
+    {
+        if (onCall)
+            onCall();
+        return 7;
+    }
+};
+
+class FakeServices final : public TesterServices {
+public:
+    FakeSystemInfo info;
+    FakePriorityControl priority;
+    FakeSettingSwitch settingSwitch;
+    CountingSuites suites;
+    SystemInfo& systemInfo() override { return info; }
+    std::unique_ptr<PriorityControl> createPriorityControl() override
+    {
+        struct Forward final : PriorityControl {
+            FakePriorityControl& fake;
+            explicit Forward(FakePriorityControl& f) : fake(f) { }
+            std::int32_t ChangeClassPriority(std::int32_t v) override { return fake.ChangeClassPriority(v); }
+            std::int32_t ChangeThreadPriority(std::int32_t v) override { return fake.ChangeThreadPriority(v); }
+        };
+        return std::make_unique<Forward>(priority);
+    }
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override
+    {
+        struct Forward final : SystemSettingSwitch {
+            FakeSettingSwitch& fake;
+            explicit Forward(FakeSettingSwitch& f) : fake(f) { }
+            void GetSetting(std::int32_t& v) override { fake.GetSetting(v); }
+            void SetSetting(std::int32_t& v, std::int32_t& s) override { fake.SetSetting(v, s); }
+        };
+        return std::make_unique<Forward>(settingSwitch);
+    }
+    void startExternalProgram(const std::string&, const std::string&) override { }
+    SuiteCalls* suiteCalls() override { return &suites; }
+};
+
+struct Tester {
+    FakeServices services;
+    FakeTesterView view;
+    TesterController controller{view, services, StartupInfo{true, 2}};
+    Tester() { controller.Form_Load(); }
+    std::string status() { return view.panels[control::panel::STATUS]; }
+};
+
+} // namespace
+
+class TestTesterController : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        runState() = RunState{};
+        StringTable::setLanguage(Language::English);
+    }
+
+    // How a run ends: a run that was not stopped says it has finished, and
+    // only one with the benchmark's one-minute calls may be exported; Stop
+    // by the button says so, Stop by the menu leaves the running text.
+    void runEnd_data()
+    {
+        QTest::addColumn<int>("callSeconds");
+        QTest::addColumn<QString>("stopBy"); // "", "button" or "menu"
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("exportable");
+        QTest::newRow("full run") << 60 << ""
+                                  << "Benchmark finished" << true;
+        QTest::newRow("shortened run") << 30 << ""
+                                       << "Benchmark finished" << false;
+        QTest::newRow("one-second run") << 1 << ""
+                                        << "Benchmark finished" << false;
+        QTest::newRow("stopped by the button") << 60 << "button"
+                                               << "Benchmark stopped" << false;
+        QTest::newRow("stopped by the menu") << 60 << "menu"
+                                             << "Benchmark is running" << false;
+    }
+    void runEnd()
+    {
+        QFETCH(int, callSeconds);
+        QFETCH(QString, stopBy);
+        QFETCH(QString, status);
+        QFETCH(bool, exportable);
+        Tester t;
+        t.controller.setCallDuration(DateTime::timeSerial(0, 0, callSeconds));
+        t.services.suites.onCall = [&] {
+            if (stopBy == "button")
+                t.controller.cmdStop_Click();
+            else if (stopBy == "menu")
+                t.controller.mnuTests_Stop_Click();
+        };
+        t.controller.mnuTestsSelect(Selection::Math);
+        t.controller.cmdStart_Click();
+        QCOMPARE(QString::fromStdString(t.status()), status);
+        QCOMPARE(t.view.controlEnabled(control::mnuFile_Export), exportable);
+        QCOMPARE(t.view.list.cellText("MATHPI", control::cell::RESULT), std::string("7"));
+        QVERIFY(t.view.controlEnabled(control::cmdStart));
+    }
+
+    // The finished text in German.
+    void finishedInGerman()
+    {
+        StringTable::setLanguage(Language::German);
+        Tester t;
+        t.controller.mnuTestsSelect(Selection::VB);
+        t.controller.cmdStart_Click();
+        QCOMPARE(t.status(), std::string("Benchmark beendet"));
+    }
+
+    // A shortened run does not make an earlier full run's Export available
+    // again either: the list now holds the short counts.
+    void shortenedAfterFullRun()
+    {
+        Tester t;
+        t.controller.mnuTestsSelect(Selection::Math);
+        t.controller.cmdStart_Click();
+        QVERIFY(t.view.controlEnabled(control::mnuFile_Export));
+        t.controller.setCallDuration(DateTime::timeSerial(0, 0, 5));
+        t.controller.cmdStart_Click();
+        QVERIFY(!t.view.controlEnabled(control::mnuFile_Export));
+    }
+
+    // While the info or export dialog is open the window refuses to close,
+    // and nothing of its unload runs; afterwards it closes.
+    void closeRefusedWhileADialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("exportDialog");
+        QTest::newRow("info") << false;
+        QTest::newRow("export") << true;
+    }
+    void closeRefusedWhileADialogIsOpen()
+    {
+        QFETCH(bool, exportDialog);
+        Tester t;
+        if (exportDialog)
+            t.controller.mnuFile_Export_Click();
+        else
+            t.controller.mnuHelp_About_Click();
+        t.services.priority.calls.clear();
+        QVERIFY(t.controller.Form_Unload());
+        QVERIFY(t.services.priority.calls.empty());
+        t.view.infoOpen = t.view.exportOpen = false;
+        QVERIFY(!t.controller.Form_Unload());
+        const std::vector<std::pair<std::string, std::int32_t>> calls = {{"class", 32}, {"thread", 0}};
+        QCOMPARE(t.services.priority.calls, calls);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTesterController)
+#include "tst_TesterController.moc"
