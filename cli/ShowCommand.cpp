@@ -52,10 +52,35 @@ std::string ShowCommand::visible(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+// JSON escapes C0 itself but leaves DEL and C1 raw, which some terminals
+// obey; outside strings JSON has only ASCII, so escaping them here is safe.
+std::string escapeDelAndC1(const std::string& json)
+{
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0u;
+        if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", byte == 0x7F ? 0x7Fu : static_cast<unsigned>(next));
+            out += code;
+            i += byte == 0x7F ? 0 : 1;
+        } else {
+            out += json[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string ShowCommand::format(const RecordedFile& file, OutputFormat format)
 {
-    // The rows are all 22 tests, whatever ran. JSON escapes what it must;
-    // the table and the CSV show the control characters visibly, since both
+    // The rows are all 22 tests, whatever ran. JSON escapes every control
+    // character; the table and the CSV show the control characters visibly, since both
     // are read on terminals and no file the program writes holds any.
     const bool json = format == OutputFormat::Json;
     const auto shown = [json](const std::string& text) { return json ? text : visible(text); };
@@ -76,7 +101,7 @@ std::string ShowCommand::format(const RecordedFile& file, OutputFormat format)
             {"machine", machine},
             {"report", report.toJson()},
         };
-        return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+        return escapeDelAndC1(QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString());
     }
     if (format == OutputFormat::Csv)
         return report.formatCsv();

@@ -20,7 +20,8 @@ public:
     // The text printed for a file. A row key outside the catalogue raises
     // 35601, as the window's import would. The category is the file's own
     // word, whether or not the program knows it. In the table and the CSV the
-    // file's control characters are shown, not sent to the terminal (visible).
+    // file's control characters are shown, not sent to the terminal (visible);
+    // JSON escapes them all (\u001b, and DEL and C1 too).
     static std::string format(const RecordedFile& file, OutputFormat format);
 
     // A UTF-8 text with its control characters made visible: C0 and DEL in
