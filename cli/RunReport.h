@@ -18,7 +18,7 @@ struct CallMeasurement {
     std::string procedure;
     std::int32_t count = 0;
     double elapsedSeconds = 0.0; // monotonic, high resolution
-    bool stopped = false;        // Stop ended it, or it returned at once after a Stop
+    bool stopped = false; // Stop ended it, or it returned at once after a Stop
 
     // Below this a call lasted no time the report can show (its six decimals).
     static constexpr double kShortestMeasured = 0.0000005;

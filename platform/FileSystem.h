@@ -20,11 +20,20 @@ public:
     static std::string ReadAllText(const std::string& path);
 
     // What ReadAtMost found at a path.
-    enum class ReadOutcome { Read, Missing, Folder, NamedPipe, Device, Socket, TooLarge, Refused };
+    enum class ReadOutcome {
+        Read,
+        Missing,
+        Folder,
+        NamedPipe,
+        Device,
+        Socket,
+        TooLarge,
+        Refused
+    };
     struct BoundedRead {
         ReadOutcome outcome = ReadOutcome::Read;
         std::string bytes; // Read: every byte of the file, one character per byte
-        int error = 0;     // Refused: the system's error number
+        int error = 0; // Refused: the system's error number
     };
     // Reads a regular file of at most limit bytes. What stands at the path is
     // looked at first, so a folder, a FIFO or a device is never opened (and
