@@ -1,5 +1,6 @@
 #include "cli/CliHost.h"
 
+#include "runtime/RunState.h"
 #include "vocabulary/StringTable.h"
 
 #include <QString>
@@ -36,7 +37,8 @@ void CliHost::callStarted(const CatalogueRow& row, int callIndex)
 void CliHost::callFinished(const CatalogueRow& row, int callIndex, std::int32_t count)
 {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - callStart_;
-    report_.recordCall(row, callIndex, count, elapsed.count());
+    // Once Stop is pressed, the running call ends early and the rest return at once.
+    report_.recordCall(row, callIndex, count, elapsed.count(), !runState().running);
 }
 
 void CliHost::drawProgress()

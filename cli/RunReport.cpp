@@ -48,6 +48,13 @@ std::string csvField(const std::string& text)
     return quoted + "\"";
 }
 
+// A rate as printed; empty when there is none.
+std::string rateText(const CallMeasurement& call)
+{
+    const std::optional<double> rate = call.ratePerSecond();
+    return rate ? fixed(*rate, 2) : std::string();
+}
+
 std::string rowName(const CatalogueRow& row)
 {
     return row.textId ? StringTable::text(row.textId) : std::string();
@@ -60,10 +67,11 @@ RunReport::RunReport(Selection selection, int secondsPerCall)
 {
 }
 
-void RunReport::recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds)
+void RunReport::recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds,
+                           bool stopped)
 {
     auto& list = calls_[std::string(row.key)];
-    list.push_back({std::string(row.procedures[static_cast<std::size_t>(callIndex)]), count, elapsedSeconds});
+    list.push_back({std::string(row.procedures[static_cast<std::size_t>(callIndex)]), count, elapsedSeconds, stopped});
 }
 
 void RunReport::setResultText(const std::string& key, const std::string& text)
@@ -122,8 +130,7 @@ std::string RunReport::formatTable() const
             if (i > 0)
                 line = std::string(kName + kResult, ' ');
             out += line + padRight(call.procedure, kCall) + padLeft(std::to_string(call.count), kCount)
-                + padLeft(fixed(call.elapsedSeconds, 6), kElapsed) + padLeft(fixed(call.ratePerSecond(), 2), kRate)
-                + "\n";
+                + padLeft(fixed(call.elapsedSeconds, 6), kElapsed) + padLeft(rateText(call), kRate) + "\n";
         }
     }
     return out;
@@ -141,7 +148,7 @@ QJsonObject RunReport::toJson() const
                 {"procedure", QString::fromStdString(call.procedure)},
                 {"count", call.count},
                 {"elapsed_s", call.elapsedSeconds},
-                {"rate_per_s", call.ratePerSecond()},
+                {"rate_per_s", call.ratePerSecond() ? QJsonValue(*call.ratePerSecond()) : QJsonValue(QJsonValue::Null)},
             });
         }
         tests.append(QJsonObject{
@@ -168,7 +175,9 @@ std::string RunReport::formatJson() const
 
 std::string RunReport::formatCsv() const
 {
-    std::string out = "key,name,time,result,call,procedure,count,elapsed_s,rate_per_s\n";
+    // time_budget is the test's time in the list (its calls at a minute
+    // each); elapsed_s is what the call took.
+    std::string out = "key,name,time_budget,result,call,procedure,count,elapsed_s,rate_per_s\n";
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
             continue;
@@ -182,7 +191,7 @@ std::string RunReport::formatCsv() const
         for (std::size_t i = 0; i < measured.size(); ++i) {
             const CallMeasurement& call = measured[i];
             out += prefix + std::to_string(i + 1) + "," + call.procedure + "," + std::to_string(call.count) + ","
-                + fixed(call.elapsedSeconds, 6) + "," + fixed(call.ratePerSecond(), 2) + "\n";
+                + fixed(call.elapsedSeconds, 6) + "," + rateText(call) + "\n";
         }
     }
     return out;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,17 @@ struct CallMeasurement {
     std::string procedure;
     std::int32_t count = 0;
     double elapsedSeconds = 0.0; // monotonic, high resolution
+    bool stopped = false; // Stop ended it, or it returned at once after a Stop
 
-    double ratePerSecond() const { return elapsedSeconds > 0.0 ? count / elapsedSeconds : 0.0; }
+    // Below this a call lasted no time the report can show (its six decimals).
+    static constexpr double kShortestMeasured = 0.0000005;
+    // Count per second; none for a stopped call or one that lasted no measurable time.
+    std::optional<double> ratePerSecond() const
+    {
+        if (stopped || elapsedSeconds < kShortestMeasured)
+            return std::nullopt;
+        return count / elapsedSeconds;
+    }
 };
 
 // The results of a headless run, printed as the results list shows them,
@@ -27,7 +37,8 @@ class RunReport {
 public:
     RunReport(Selection selection, int secondsPerCall);
 
-    void recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds);
+    void recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds,
+                    bool stopped = false);
     void setResultText(const std::string& key, const std::string& text);
     void setStopped(bool stopped) { stopped_ = stopped; }
 

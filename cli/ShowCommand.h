@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace velomark {
 
@@ -17,8 +18,16 @@ public:
     static int run(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err);
 
     // The text printed for a file. A row key outside the catalogue raises
-    // 35601, as the window's import would.
+    // 35601, as the window's import would. The category is the file's own
+    // word, whether or not the program knows it. In the table and the CSV the
+    // file's control characters are shown, not sent to the terminal (visible);
+    // JSON escapes them all (\u001b, and DEL and C1 too).
     static std::string format(const RecordedFile& file, OutputFormat format);
+
+    // A UTF-8 text with its control characters made visible: C0 and DEL in
+    // caret notation ("^[" for ESC, "^M" for CR, "^?" for DEL), C1 (U+0080 to
+    // U+009F) as "\x9b"; everything else unchanged.
+    static std::string visible(std::string_view utf8);
 };
 
 } // namespace velomark

@@ -18,23 +18,69 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 int interruptPipe[2] = {-1, -1};
 
-// Ctrl-C only writes a byte; the event loop reads it at the next yield and
-// stops the run there, as the Stop button would.
-void onInterrupt(int)
+// The signals that stop a run as the Stop button does: Ctrl-C, and the ones a
+// service manager or a closed terminal sends.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A stop signal only writes its number; the event loop reads it at the next
+// yield and stops the run there, as the Stop button would.
+void onStopSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = static_cast<char>(signal);
     [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
-    std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends the program at once
+    std::signal(signal, SIG_DFL); // the same signal again ends the program at once
+}
+
+// Writes text to standard output and flushes it. A failed write (a full
+// disk, a closed pipe) is said on standard error, naming what was lost.
+bool printOut(const std::string& text, const char* what)
+{
+    errno = 0;
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int error = errno;
+    std::fprintf(stderr, "velomark-cli: cannot write %s to standard output: %s\n", what,
+                 error != 0 ? std::strerror(error) : "write error");
+    return false;
+}
+
+// What must hold before a run with --export starts, so that a refusal does
+// not come after the whole run: texts the file can carry and a target that
+// can be written. Prints the refusal and returns false.
+bool exportCanBeWritten(const velomark::CommandLine& options)
+{
+    using namespace velomark;
+    if (options.exportPath.empty())
+        return true;
+    for (const auto& [field, value] : {std::pair{"--name", &options.name}, std::pair{"--email", &options.email}}) {
+        if (const std::string problem = ResultFile::userTextProblem(field, *value); !problem.empty()) {
+            std::fprintf(stderr, "velomark-cli: %s\n", problem.c_str());
+            return false;
+        }
+    }
+    try {
+        ResultFile::CheckTarget(options.exportPath);
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "velomark-cli: --export: %s\n", e.description().c_str());
+        return false;
+    }
+    return true;
 }
 
 void processPendingEvents(void*)
@@ -84,38 +130,48 @@ int main(int argc, char* argv[])
 
     const CommandLineReading reading = CommandLine::read(Program::Cli, std::vector<std::string>(argv + 1, argv + argc));
     if (!reading.options) {
-        std::fputs(reading.out.c_str(), stdout);
         std::fputs(reading.err.c_str(), stderr);
+        if (!reading.out.empty() && !printOut(reading.out, reading.out.starts_with("Usage:") ? "the usage" : "the version"))
+            return 1;
         return reading.exitCode;
     }
     const CommandLine& options = *reading.options;
+    if (options.command == CommandLine::Command::Run && !exportCanBeWritten(options))
+        return 2;
 
     QCoreApplication app(argc, argv);
     StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
     if (options.command == CommandLine::Command::SysInfo) {
+        std::string text;
         try {
             LinuxSystemInfo info;
-            std::cout << MachineDescription::describe(info, processorCount(info));
+            text = MachineDescription::describe(info, processorCount(info));
         } catch (const RuntimeError& e) {
             return fail(e);
         }
-        return 0;
+        return printOut(text, "the machine description") ? 0 : 1;
     }
-    if (options.command == CommandLine::Command::Show)
-        return ShowCommand::run(options.showPath, options.format, std::cout, std::cerr);
+    if (options.command == CommandLine::Command::Show) {
+        std::ostringstream out;
+        const int code = ShowCommand::run(options.showPath, options.format, out, std::cerr);
+        return printOut(out.str(), "the result file's contents") ? code : 1;
+    }
 
     if (::pipe(interruptPipe) != 0) {
         std::perror("velomark-cli: pipe");
         return 1;
     }
     QSocketNotifier interruptNotifier(interruptPipe[0], QSocketNotifier::Read);
+    int stopSignal = 0; // the first stop signal received
     QObject::connect(&interruptNotifier, &QSocketNotifier::activated, [&] {
         char byte = 0;
-        [[maybe_unused]] const auto got = ::read(interruptPipe[0], &byte, 1);
+        if (::read(interruptPipe[0], &byte, 1) == 1 && stopSignal == 0)
+            stopSignal = byte;
         RunDriver::stop();
     });
-    std::signal(SIGINT, onInterrupt);
+    for (const int signal : kStopSignals)
+        std::signal(signal, onStopSignal);
 
     RunReport report(options.category, options.seconds);
     CliHost host(options.category, options.seconds, report, ::isatty(STDERR_FILENO) == 1);
@@ -140,14 +196,14 @@ int main(int argc, char* argv[])
     progressTimer.stop();
     host.clearProgress();
 
-    std::cout << report.format(options.format);
-    std::cout.flush();
+    // The results go out before the export, and a failed print does not cost
+    // the file; either failure ends the program with 1.
+    const bool printed = printOut(report.format(options.format), "the results");
     if (report.stopped()) {
         if (!options.exportPath.empty())
             std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");
-        return 130;
+        return printed ? 128 + (stopSignal != 0 ? stopSignal : SIGINT) : 1;
     }
-    if (!options.exportPath.empty())
-        return exportResults(options, report);
-    return 0;
+    const int exported = options.exportPath.empty() ? 0 : exportResults(options, report);
+    return printed ? exported : 1;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace velomark {
 
@@ -74,6 +75,15 @@ void ExportController::cmdExport_Click()
         if (!anonymous && name.empty() && email.empty()) {
             view_.showMessage(kNoUserMessage);
             return;
+        }
+        // A line break would leave a file the program cannot read back.
+        if (!anonymous) {
+            for (const auto& [field, value] : {std::pair{"Username", &name}, std::pair{"E-Mail", &email}}) {
+                if (const std::string problem = ResultFile::userTextProblem(field, *value); !problem.empty()) {
+                    view_.showMessage(problem + ".");
+                    return;
+                }
+            }
         }
         folder_ = StartingFolder::choose(folder_);
         const std::string path = view_.chooseSaveFile(kSaveTitle, folder_);

@@ -6,6 +6,8 @@
 #include "runtime/Text.h"
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 
 
 namespace velomark {
@@ -52,7 +54,35 @@ std::string valueOf(const std::string& line)
     return line.size() > start ? line.substr(start) : std::string();
 }
 
+// The first control character (C0, DEL or C1) of a UTF-8 text. Bytes that
+// are not UTF-8 become "?" in the file and are let through.
+std::optional<char32_t> firstControl(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return byte;
+        // U+0080 to U+009F are C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return next;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::string ResultFile::userTextProblem(std::string_view field, std::string_view utf8)
+{
+    const std::optional<char32_t> control = firstControl(utf8);
+    if (!control)
+        return {};
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
+    return std::string(field) + " must not contain line breaks or other control characters (found " + code + ")";
+}
 
 std::string_view ResultFile::categoryWord(Selection selection)
 {
@@ -81,6 +111,9 @@ std::string ResultFile::BuildText(const std::optional<MachineDescription>& machi
     text += kLineBreak;
 
     if (machine) {
+        for (const auto& [field, value] : {std::pair{"the user name", &userName}, std::pair{"the e-mail address", &email}})
+            if (const std::string problem = userTextProblem(field, *value); !problem.empty())
+                RuntimeError::raise(err::InvalidProcedureCall, problem);
         const MachineDescription& m = *machine;
         text += keyed("WINDOWS", utf8ToCp1252(m.systemName + " (" + m.buildNumber + ", " + m.servicePack + ")"));
         text += keyed("CPU", utf8ToCp1252("Number (" + std::to_string(m.processorCount) + "), Type (" +
@@ -135,9 +168,34 @@ void ResultFile::Write(const std::string& path, const std::string& plainText)
     FileSystem::ReplaceFile(path, Encipher(plainText));
 }
 
+void ResultFile::CheckTarget(const std::string& path)
+{
+    if (path.empty())
+        RuntimeError::raise(err::BadFileNameOrNumber);
+    FileSystem::CheckReplaceable(path);
+}
+
+std::string ResultFile::ReadFileBytes(const std::string& path)
+{
+    using Outcome = FileSystem::ReadOutcome;
+    FileSystem::BoundedRead read = FileSystem::ReadAtMost(path, kMaxFileBytes);
+    switch (read.outcome) {
+    case Outcome::Read: return std::move(read.bytes);
+    case Outcome::Missing: RuntimeError::raise(err::FileNotFound, path);
+    case Outcome::Folder: RuntimeError::raise(err::PathFileAccess, path + " is a folder, not a result file");
+    case Outcome::NamedPipe: RuntimeError::raise(err::PathFileAccess, path + " is a named pipe (FIFO), not a result file");
+    case Outcome::Device: RuntimeError::raise(err::PathFileAccess, path + " is a device, not a result file");
+    case Outcome::Socket: RuntimeError::raise(err::PathFileAccess, path + " is a socket, not a result file");
+    case Outcome::TooLarge:
+        RuntimeError::raise(err::PathFileAccess, path + " is larger than a result file can be (at most 1 MiB)");
+    case Outcome::Refused: break;
+    }
+    RuntimeError::raise(err::PathFileAccess, path + ": " + std::strerror(read.error));
+}
+
 ReadResult ResultFile::Read(const std::string& path, ResultTarget& target)
 {
-    return ReadContent(FileSystem::ReadAllText(path), target);
+    return ReadContent(ReadFileBytes(path), target);
 }
 
 ReadResult ResultFile::ReadContent(const std::string& fileBytes, ResultTarget& target)
@@ -195,7 +253,7 @@ std::optional<RecordedFile> ResultFile::parse(const std::string& plainText)
 
 std::optional<RecordedFile> ResultFile::readRecorded(const std::string& path)
 {
-    return parse(Decipher(FileSystem::ReadAllText(path)));
+    return parse(Decipher(ReadFileBytes(path)));
 }
 
 std::string ResultFile::keyedLine(std::string_view key, std::string_view value)

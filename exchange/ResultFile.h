@@ -44,6 +44,10 @@ public:
     // What the import shows when the layout check fails.
     static constexpr std::string_view kWrongFormatMessage = "Number: 0 \r\nDescription: Wrong File-Format.";
 
+    // The largest file read as a result file. A real one is about 1.6 KB;
+    // reading anything much larger would only cost memory and time.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
     // Write errors besides the runtime's 52 and 75.
     static constexpr std::int32_t kDiskFull = err::DiskFull;
     static constexpr std::int32_t kPathNotFound = err::PathNotFound;
@@ -53,10 +57,16 @@ public:
     // The selection a category word names (case-sensitive); nullopt for any other text.
     static std::optional<Selection> selectionOfWord(std::string_view word);
 
+    // Why a user name or e-mail address (UTF-8) cannot be written, naming the
+    // field as given; empty when it can. A line break would split its line
+    // and leave a file the program cannot read back, and other control
+    // characters (C0, DEL, C1) would reach whoever shows the file.
+    static std::string userTextProblem(std::string_view field, std::string_view utf8);
+
     // The plain text of a result file. machine is nullopt when the user stays
     // anonymous: then the eight description lines are written with empty
     // values and userName and email are not used. userName and email are
-    // written with blanks trimmed; of rows, those whose result trimmed is not
+    // written with blanks trimmed (error 5 when userTextProblem refuses one); of rows, those whose result trimmed is not
     // empty, with the result unchanged.
     static std::string BuildText(const std::optional<MachineDescription>& machine, const std::string& userName,
                                  const std::string& email, Selection selection, const ResultRows& rows);
@@ -71,20 +81,28 @@ public:
     // new one. Errors: 52 for an empty path, 76 for a missing folder, 61 for
     // a full disk, 75 for anything else the file system refuses.
     static void Write(const std::string& path, const std::string& plainText);
+    // Raises, before a long run, the error that Write would end with at path
+    // (52, 76, 61 or 75, naming the path); creates and removes a file in its folder.
+    static void CheckTarget(const std::string& path);
+
+    // The bytes of the file at path, read without blocking and never more
+    // than kMaxFileBytes. Errors, their descriptions naming the path: 53 when
+    // it is missing; 75 for a folder, a FIFO, a device or a socket, a file
+    // larger than kMaxFileBytes, or one that cannot be read.
+    static std::string ReadFileBytes(const std::string& path);
 
     // What a deciphered text records, without applying it; nullopt when the
     // layout check fails. Raises error 9 where Apply does, before the check
     // for fewer than 11 lines and after it for 11 or 12.
     static std::optional<RecordedFile> parse(const std::string& plainText);
-    // Reads the file at path (53 when missing, 75 when unreadable), deciphers
-    // and parses it.
+    // Reads the file at path (ReadFileBytes), deciphers and parses it.
     static std::optional<RecordedFile> readRecorded(const std::string& path);
 
     // A keyed line without its line break: the key padded to 8 characters,
     // "= " and the value.
     static std::string keyedLine(std::string_view key, std::string_view value);
 
-    // Reads the file at path (53 when missing, 75 when unreadable) and applies it.
+    // Reads the file at path (ReadFileBytes) and applies it.
     static ReadResult Read(const std::string& path, ResultTarget& target);
     // Applies the bytes of a result file.
     static ReadResult ReadContent(const std::string& fileBytes, ResultTarget& target);

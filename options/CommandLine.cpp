@@ -89,6 +89,19 @@ Value text(std::string CommandLine::*field, std::string shown)
             }};
 }
 
+// A file's path; an empty one names no file. owner names the argument in the message.
+Value fileName(std::string CommandLine::*field, std::string owner)
+{
+    return {"FILE", [=](CommandLine& line, std::string_view, const std::string& value, std::string& error) {
+                if (value.empty()) {
+                    error = owner + " needs a file, not an empty name";
+                    return false;
+                }
+                line.*field = value;
+                return true;
+            }};
+}
+
 Value wholeNumber(int CommandLine::*field, int min, int max)
 {
     return {"N", [=](CommandLine& line, std::string_view name, const std::string& value, std::string& error) {
@@ -170,7 +183,7 @@ const std::vector<Option>& table()
         {Kind::CommandWord, "show", kFirst, command(Command::Show, kShow),
          "deciphers a result file and prints its category, machine description\n"
          "and results, changing nothing."},
-        {Kind::Operand, "", kShow, text(&CommandLine::showPath, "FILE")},
+        {Kind::Operand, "", kShow, fileName(&CommandLine::showPath, "show")},
         {Kind::CommandWord, "sysinfo", kFirst, command(Command::SysInfo, kSysInfo),
          "prints the description of this machine."},
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
@@ -180,10 +193,11 @@ const std::vector<Option>& table()
         {Kind::Option, "--language", kEveryCommand | kWindow, languageWord(),
          "the language of the test names; the locale decides otherwise\n"
          "(VELOMARK_LANGUAGE=en|de does the same)."},
-        {Kind::Option, "--export", kRun, text(&CommandLine::exportPath, "FILE"),
+        {Kind::Option, "--export", kRun, fileName(&CommandLine::exportPath, "--export"),
          "writes a result file (.ptr) at the end of a run that was not stopped,\n"
          "with the machine description and the name and e-mail address, or\n"
-         "--anonymous without them.",
+         "--anonymous without them. It holds one-minute counts only, so it\n"
+         "takes no shorter --seconds; the file's folder is checked before the run.",
          "[--export FILE [--anonymous | --name NAME --email ADDRESS]]"},
         {Kind::Option, "--anonymous", kRun, toggle(&CommandLine::anonymous), {}, ""},
         {Kind::Option, "--name", kRun, text(&CommandLine::name, "NAME"), {}, ""},
@@ -208,7 +222,8 @@ ProgramInfo info(Program program)
 {
     if (program == Program::Window)
         return {"velomark", "The benchmark's window; velomark-cli runs it headless.\n"};
-    return {"velomark-cli", "Ctrl-C stops the run like the Stop button: the results measured so far are printed.\n"};
+    return {"velomark-cli", "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
+                            "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n"};
 }
 
 // The places after the program's commands; for the window, its one line.
@@ -229,7 +244,7 @@ const Option* find(std::string_view arg, unsigned place, bool operandTaken)
                 return &option;
             break;
         case Kind::Operand:
-            if (!operandTaken && !arg.empty() && arg[0] != '-')
+            if (!operandTaken && (arg.empty() || arg[0] != '-'))
                 return &option;
             break;
         case Kind::Option:
@@ -244,6 +259,19 @@ const Option* find(std::string_view arg, unsigned place, bool operandTaken)
         }
     }
     return nullptr;
+}
+
+// The benchmark's call, the only duration a result file's counts may have.
+constexpr int kMinuteSeconds = 60;
+
+// An answer other than help takes nothing after it.
+bool takesNoMore(const CommandLine& line, const std::vector<std::string>& arguments, std::size_t at,
+                 std::string& error)
+{
+    if (line.command == Command::Help || at + 1 >= arguments.size())
+        return true;
+    error = "extra argument '" + arguments[at + 1] + "'";
+    return false;
 }
 
 // The checks that look at the whole line.
@@ -264,6 +292,12 @@ bool validate(const CommandLine& line, std::string& error)
     }
     if (!line.exportPath.empty() && !line.anonymous && !named) {
         error = "Please select a Username. (--name, --email or --anonymous)";
+        return false;
+    }
+    // The file has no field for the duration: shorter counts would pass for minute ones.
+    if (!line.exportPath.empty() && line.seconds < kMinuteSeconds) {
+        error = "--export writes one-minute counts only; leave out --seconds (not " + std::to_string(line.seconds) +
+            ")";
         return false;
     }
     return true;
@@ -402,7 +436,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         }
         first->value.action(line, first->name, "", error);
         if (first->kind == Kind::Answer)
-            return line;
+            return takesNoMore(line, arguments, 0, error) ? std::optional(line) : std::nullopt;
         place = first->value.opens;
         next = 1;
     }
@@ -415,7 +449,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
             // The window leaves to Qt what is not an option (the values of Qt's own).
             if (program == Program::Window && !arg.starts_with('-'))
                 continue;
-            error = "unknown option '" + arg + "'";
+            error = (arg.starts_with('-') ? "unknown option '" : "extra argument '") + arg + "'";
             return std::nullopt;
         }
         std::string value;
@@ -435,7 +469,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         if (!option->value.action(line, option->name, value, error))
             return std::nullopt;
         if (option->kind == Kind::Answer)
-            return line;
+            return takesNoMore(line, arguments, i, error) ? std::optional(line) : std::nullopt;
     }
     if (!validate(line, error))
         return std::nullopt;

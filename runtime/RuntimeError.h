@@ -47,6 +47,11 @@ public:
         return RuntimeError(number, kRuntimeErrorSource, standardDescription(number));
     }
     [[noreturn]] static void raise(std::int32_t number) { throw fromNumber(number); }
+    // The same with what went wrong where, after the runtime's text: "Path not found: /tmp/x".
+    [[noreturn]] static void raise(std::int32_t number, const std::string& detail)
+    {
+        throw RuntimeError(number, kRuntimeErrorSource, standardDescription(number) + ": " + detail);
+    }
 
     // The runtime's text for one of its numbers; "Application-defined or object-defined error" otherwise.
     static std::string standardDescription(std::int32_t number)

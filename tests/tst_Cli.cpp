@@ -7,14 +7,70 @@
 #include "exchange/ResultFile.h"
 #include "support/ExpectError.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/stat.h>
+
 using namespace velomark;
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    bool crashed = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// True once the process catches signal (its handler is in place).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
+    return false;
+}
+
+// Runs the real velomark-cli; its standard output goes to stdoutFile when
+// given. With stopSignal, sends it once the program catches it. A program
+// still running after 20 s (one that runs where it should refuse) is ended.
+CliRun runCli(const QStringList& args, const QString& stdoutFile = {}, int stopSignal = 0)
+{
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start(QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"), args);
+    p.waitForStarted();
+    if (stopSignal != 0) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!catches(p.processId(), stopSignal) && waited.elapsed() < 10000)
+            QThread::msleep(10);
+        ::kill(static_cast<pid_t>(p.processId()), stopSignal);
+    }
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -47,7 +103,7 @@ private slots:
         QCOMPARE(tests[1].toObject()["result"].toString(), QString("0")); // not run yet
 
         const QString csv = QString::fromStdString(report.formatCsv());
-        QVERIFY(csv.startsWith("key,name,time,result,call,procedure,count,elapsed_s,rate_per_s\n"));
+        QVERIFY(csv.startsWith("key,name,time_budget,result,call,procedure,count,elapsed_s,rate_per_s\n"));
         QVERIFY(csv.contains("MATHADD,Basic Add,00:01:00,3000,1,GetResultAdd,3000,1.500000,2000.00\n"));
         QCOMPARE(csv.count('\n'), 7);
 
@@ -56,6 +112,44 @@ private slots:
         QVERIFY(table.contains("Basic Add"));
         QVERIFY(table.contains("2000.00"));
         QVERIFY(!table.contains("Basic Byte"));
+    }
+
+    // A call that Stop ended or that lasted no measurable time has no rate:
+    // empty in the table and the CSV, null in JSON.
+    void rates_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("rate"); // empty: none
+        QTest::newRow("measured") << 3000 << 1.5 << false << "2000.00";
+        QTest::newRow("stopped part-way") << 500 << 0.25 << true << "";
+        QTest::newRow("returned at once after Stop") << 1 << 0.0000003 << true << "";
+        QTest::newRow("no measurable time") << 1 << 0.0 << false << "";
+        QTest::newRow("shortest shown time") << 1 << 0.000001 << false << "1000000.00";
+    }
+    void rates()
+    {
+        QFETCH(int, count);
+        QFETCH(double, elapsed);
+        QFETCH(bool, stopped);
+        QFETCH(QString, rate);
+        RunReport report(Selection::Math, 1);
+        report.recordCall(*Catalogue::find("MATHADD"), 0, count, elapsed, stopped);
+
+        const QString csv = QString::fromStdString(report.formatCsv());
+        QVERIFY2(csv.contains(QString(",GetResultAdd,%1,%2,%3\n").arg(count).arg(elapsed, 0, 'f', 6).arg(rate)),
+                 qPrintable(csv));
+        const auto json = QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object();
+        const QJsonValue jsonRate = json["tests"].toArray()[0].toObject()["calls"].toArray()[0].toObject()["rate_per_s"];
+        if (rate.isEmpty())
+            QVERIFY(jsonRate.isNull());
+        else
+            QCOMPARE(jsonRate.toDouble(), rate.toDouble());
+        const QString table = QString::fromStdString(report.formatTable());
+        const QString line = table.split('\n').filter("GetResultAdd").at(0);
+        QVERIFY2(rate.isEmpty() ? line.trimmed().endsWith(QString::number(elapsed, 'f', 6)) : line.endsWith(rate),
+                 qPrintable(line));
     }
 
     // velomark-cli show reads a result file without changing it; a file that
@@ -94,12 +188,135 @@ private slots:
         QVERIFY(badErr.contains("Number: 0 \r\nDescription: Wrong File-Format."));
         const auto [missingCode, missingOut, missingErr] = run({"show", dir.filePath("missing.ptr")});
         QCOMPARE(missingCode, 1);
-        QVERIFY(missingErr.contains("Number: 53\r\nDescription: File not found"));
+        QVERIFY(missingErr.contains("Number: 53\r\nDescription: File not found: " + dir.filePath("missing.ptr").toUtf8()));
+    }
+
+    // What is not a result file fails at once with the import's message,
+    // naming the path: a FIFO does not block, a large file is not read.
+    void showRefusesWhatIsNoResultFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("description"); // after the path
+        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("2 MiB") << "large" << " is larger than a result file can be (at most 1 MiB)";
+    }
+    void showRefusesWhatIsNoResultFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.ptr");
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("r.ptr"));
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(path.toLocal8Bit().constData(), 0600) == 0);
+        } else {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(2 << 20));
+        }
+        const CliRun run = runCli({"show", path});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err),
+                 "velomark-cli: Number: 75\r\nDescription: Path/File access error: " + path + description + "\n");
+    }
+
+    // Output that cannot be written (here a full disk) is an error: exit code
+    // 1 and a message naming what was lost, not an empty file and 0.
+    void failedOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("show") << QStringList{"show", "FILE", "--format", "json"} << "the result file's contents";
+        QTest::newRow("sysinfo") << QStringList{"sysinfo"} << "the machine description";
+        QTest::newRow("--version") << QStringList{"--version"} << "the version";
+        QTest::newRow("--help") << QStringList{"--help"} << "the usage";
+    }
+    void failedOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("r.ptr");
+        ResultFile::Write(file.toStdString(), ResultFile::BuildText(std::nullopt, "", "", Selection::Math, {}));
+        arguments.replaceInStrings("FILE", file);
+        const CliRun run = runCli(arguments, "/dev/full");
+        QCOMPARE(run.code, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 "velomark-cli: cannot write " + what + " to standard output: No space left on device\n");
+    }
+
+    // SIGTERM and SIGHUP stop a run as Ctrl-C does: the results so far are
+    // printed (the stopped call without a rate), exit code 128 + the signal.
+    // A run's results that cannot be written end it with 1.
+    void stopSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("stdoutFile");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Ctrl-C") << int(SIGINT) << "" << 130;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "" << 143;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "" << 129;
+        QTest::newRow("SIGTERM, output to a full disk") << int(SIGTERM) << "/dev/full" << 1;
+    }
+    void stopSignals()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, stdoutFile);
+        QFETCH(int, code);
+        const CliRun run = runCli({"run", "--category", "math", "--format", "json"}, stdoutFile, signal);
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.code, code);
+        if (!stdoutFile.isEmpty()) {
+            QCOMPARE(QString::fromUtf8(run.err),
+                     QString("velomark-cli: cannot write the results to standard output: No space left on device\n"));
+            return;
+        }
+        const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(json["stopped"].toBool(), true);
+        const QJsonArray tests = json["tests"].toArray();
+        QCOMPARE(tests.size(), 6);
+        for (const QJsonValue test : tests) {
+            const QJsonObject call = test.toObject()["calls"].toArray()[0].toObject();
+            QVERIFY(call["rate_per_s"].isNull());
+        }
+    }
+
+    // An export that would fail is refused before the run (exit code 2, a
+    // message, no file), not after half an hour of it.
+    void exportRefusedBeforeTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // DIR: a temporary folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << QStringList{"--export", "DIR/missing/r.ptr", "--anonymous"}
+                                        << "--export: Path not found: DIR/missing: No such file or directory";
+        QTest::newRow("a folder") << QStringList{"--export", "DIR", "--anonymous"}
+                                  << "--export: Path/File access error: DIR is a folder, not a file";
+        QTest::newRow("line break in the name")
+            << QStringList{"--export", "DIR/r.ptr", "--name", "Anna\r\nX"}
+            << "--name must not contain line breaks or other control characters (found U+000D)";
+        QTest::newRow("escape in the address")
+            << QStringList{"--export", "DIR/r.ptr", "--email", "a@b.example\x1b]0;owned\x07"}
+            << "--email must not contain line breaks or other control characters (found U+001B)";
+    }
+    void exportRefusedBeforeTheRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("DIR", dir.path());
+        const CliRun run = runCli(QStringList{"run", "--category", "math"} + arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), "velomark-cli: " + message.replace("DIR", dir.path()) + "\n");
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 
     // show's table puts the file's own keyed lines above the results; a
-    // category word the program does not know shows as ALL, and a row key
-    // outside the catalogue fails as the window's import does.
+    // category word the program does not know shows as written (the import
+    // selects nothing for it), and a row key outside the catalogue fails as
+    // the window's import does.
     void showFormatsARecordedFile()
     {
         RecordedFile file;
@@ -111,12 +328,43 @@ private slots:
         QVERIFY(table.find("  Basic Add                                   42 ") != std::string::npos);
 
         file.categoryWord = "VBSPECIFIC";
-        QVERIFY(ShowCommand::format(file, OutputFormat::Table).starts_with("  OPTION  = ALL\n"));
+        QVERIFY(ShowCommand::format(file, OutputFormat::Table).starts_with("  OPTION  = VBSPECIFIC\n"));
+        const QJsonObject json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(ShowCommand::format(file, OutputFormat::Json))).object();
+        QCOMPARE(json["category"].toString(), QString("VBSPECIFIC"));
+        QCOMPARE(json["report"].toObject()["tests"].toArray().size(), 22);
 
         file.results.emplace_back("MATHFAST", "1");
         velomark::testing::expectError([&] { ShowCommand::format(file, OutputFormat::Csv); },
                                        RecordedResults::kElementNotFound, RecordedResults::kElementNotFoundSource,
                                        RecordedResults::kElementNotFoundDescription);
+    }
+
+    // A received file's control characters never reach the terminal raw:
+    // the table and the CSV show C0 and DEL in caret notation and C1 as \\x9b,
+    // JSON escapes them.
+    void showMakesControlCharactersVisible()
+    {
+        RecordedFile file;
+        file.categoryWord = "MATH\x1b]0;title\x07";
+        file.description = {{"WINDOWS", "x"}, {"NAME", "\x1b[2J\r"}, {"EMAIL", "a\xc2\x9b" "31mb\x7f"}};
+        file.results = {{"MATHADD", "42\x1b[8m"}};
+        const std::string table = ShowCommand::format(file, OutputFormat::Table);
+        QVERIFY2(table.starts_with("  OPTION  = MATH^[]0;title^G\n  WINDOWS = x\n  NAME    = ^[[2J^M\n"
+                                   "  EMAIL   = a\\x9b31mb^?\n"),
+                 table.c_str());
+        QVERIFY(table.find("42^[[8m") != std::string::npos);
+        const std::string csv = ShowCommand::format(file, OutputFormat::Csv);
+        QVERIFY(csv.find(",42^[[8m,") != std::string::npos);
+        const std::string json = ShowCommand::format(file, OutputFormat::Json);
+        for (std::string text : {table, csv, json}) {
+            std::erase(text, '\n');
+            QCOMPARE(ShowCommand::visible(text), text); // nothing left to make visible
+        }
+        const QJsonObject machine = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()["machine"].toObject();
+        QCOMPARE(machine["NAME"].toString(), QString("\x1b[2J\r"));
+        QCOMPARE(machine["EMAIL"].toString(), QString::fromUtf8("a\xc2\x9b" "31mb\x7f"));
+        QCOMPARE(ShowCommand::visible("plain Müller €"), std::string("plain Müller €"));
     }
 
     // Names with commas or quotes stay one CSV field; German names line up.

@@ -360,6 +360,55 @@ private slots:
         QCOMPARE(e.view.saveDialogs[2].folder, FileSystem::ProgramFolder());
     }
 
+    // A line break or another control character in the name or the address:
+    // a message naming the field, no save dialog, no file, the dialog stays.
+    // Anonymous, the fields are not written and not looked at.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("email");
+        QTest::addColumn<bool>("anonymous");
+        QTest::addColumn<QString>("message"); // empty: the export goes on
+        QTest::newRow("line break in the name")
+            << QByteArray("Anna\r\nX") << QByteArray("") << false
+            << "Username must not contain line breaks or other control characters (found U+000D).";
+        QTest::newRow("escape in the address")
+            << QByteArray("Anna") << QByteArray("a@b.example\x1b[2J") << false
+            << "E-Mail must not contain line breaks or other control characters (found U+001B).";
+        QTest::newRow("C1 control in the name")
+            << QByteArray("\xc2\x9b" "31m") << QByteArray("a@b.example") << false
+            << "Username must not contain line breaks or other control characters (found U+009B).";
+        QTest::newRow("anonymous") << QByteArray("Anna\r\nX") << QByteArray("\t") << true << "";
+    }
+    void controlCharacters()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, email);
+        QFETCH(bool, anonymous);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.ptr");
+        Export e;
+        e.view.name = name.toStdString();
+        e.view.mail = email.toStdString();
+        e.view.anonymousChecked = anonymous;
+        e.view.saveChecked = true;
+        e.view.answers.push_back(path.toStdString());
+        e.controller.cmdExport_Click();
+        if (!message.isEmpty()) {
+            QCOMPARE(e.view.messages, std::vector<std::string>{message.toStdString()});
+            QVERIFY(e.view.saveDialogs.empty());
+            QCOMPARE(e.view.unloads, 0);
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(saved(ExportController::kUsernameValue), std::string());
+            return;
+        }
+        QVERIFY(e.view.messages.empty());
+        QCOMPARE(e.view.unloads, 1);
+        RecordedResults read;
+        QCOMPARE(ResultFile::Read(path.toStdString(), read), ReadResult::Imported);
+    }
+
     // A file that cannot be written: the error's number and description, the
     // dialog stays open and nothing is saved.
     void writeErrorKeepsTheDialog()

@@ -149,9 +149,25 @@ private slots:
         QTest::newRow("cli show without a file") << cli << QStringList{"show", "--format", "json"} << 2
                                                  << "velomark-cli: show needs a result file";
         QTest::newRow("cli show, two files") << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2
-                                             << "velomark-cli: unknown option 'b.ptr'";
+                                             << "velomark-cli: extra argument 'b.ptr'";
         QTest::newRow("cli show, empty file name") << cli << QStringList{"show", ""} << 2
-                                                   << "velomark-cli: unknown option ''";
+                                                   << "velomark-cli: show needs a file, not an empty name";
+        QTest::newRow("cli run, a word") << cli << QStringList{"run", "math"} << 2
+                                         << "velomark-cli: extra argument 'math'";
+        QTest::newRow("cli --version, a word after it") << cli << QStringList{"--version", "extra"} << 2
+                                                        << "velomark-cli: extra argument 'extra'";
+        QTest::newRow("cli export, empty file name") << cli << QStringList{"run", "--export=", "--anonymous"} << 2
+                                                     << "velomark-cli: --export needs a file, not an empty name";
+        // A result file has no duration: its counts are one-minute ones.
+        QTest::newRow("cli export of short calls")
+            << cli << QStringList{"run", "--seconds", "1", "--export", "a.ptr", "--anonymous"} << 2
+            << "velomark-cli: --export writes one-minute counts only; leave out --seconds (not 1)";
+        QTest::newRow("cli export of 59-second calls")
+            << cli << QStringList{"run", "--export", "a.ptr", "--name", "Ann", "--seconds=59"} << 2
+            << "velomark-cli: --export writes one-minute counts only; leave out --seconds (not 59)";
+        QTest::newRow("cli export at the minute")
+            << cli << QStringList{"run", "--seconds", "60", "--export", "a.ptr", "--anonymous"} << kGoesOn
+            << "run all 60s table - export=a.ptr anonymous";
         QTest::newRow("cli seconds for show") << cli << QStringList{"show", "r.ptr", "--seconds", "5"} << 2
                                               << "velomark-cli: unknown option '--seconds'";
         QTest::newRow("cli format for sysinfo") << cli << QStringList{"sysinfo", "--format", "json"} << 2
@@ -170,6 +186,8 @@ private slots:
         QTest::newRow("window --help") << window << QStringList{"--language", "de", "--help"} << 0 << "Usage:";
         QTest::newRow("window -h") << window << QStringList{"-h"} << 0 << "Usage:";
         QTest::newRow("window --version") << window << QStringList{"--version"} << 0 << windowVersion;
+        QTest::newRow("window --version, a word after it") << window << QStringList{"--version", "now"} << 2
+                                                           << "velomark: extra argument 'now'";
         QTest::newRow("window seconds zero") << window << QStringList{"--seconds", "0"} << 2
                                              << "velomark: --seconds takes a whole number from 1 to 60, not '0'";
         QTest::newRow("window seconds without a value") << window << QStringList{"--seconds"} << 2
@@ -231,13 +249,15 @@ private slots:
                      "--format    table (default), json or csv.\n"
                      "--export    writes a result file (.ptr) at the end of a run that was not stopped,\n"
                      "            with the machine description and the name and e-mail address, or\n"
-                     "            --anonymous without them.\n"
+                     "            --anonymous without them. It holds one-minute counts only, so it\n"
+                     "            takes no shorter --seconds; the file's folder is checked before the run.\n"
                      "show        deciphers a result file and prints its category, machine description\n"
                      "            and results, changing nothing.\n"
                      "sysinfo     prints the description of this machine.\n"
                      "--language  the language of the test names; the locale decides otherwise\n"
                      "            (VELOMARK_LANGUAGE=en|de does the same).\n"
-                     "Ctrl-C stops the run like the Stop button: the results measured so far are printed.\n"));
+                     "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
+                     "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n"));
     }
 
     // The window's usage shows its own options only, described in the same

@@ -26,6 +26,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velomark;
 using velomark::testing::expectError;
@@ -465,8 +466,117 @@ private slots:
     {
         QTemporaryDir dir;
         RecordedResults target;
-        expectRuntimeError([&] { ResultFile::Read(dir.filePath("none.ptr").toStdString(), target); },
-                           err::FileNotFound);
+        const std::string path = dir.filePath("none.ptr").toStdString();
+        expectError([&] { ResultFile::Read(path, target); }, err::FileNotFound, kRuntimeErrorSource,
+                    "File not found: " + path);
+    }
+
+    // What is not a regular file of at most 1 MiB is refused before it is
+    // read, with error 75 and a description naming the path; a FIFO does not
+    // block and a huge sparse file is not read.
+    void refusesWhatIsNoResultFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("description"); // after "Path/File access error: " + the path
+        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("device") << "device" << " is a device, not a result file";
+        QTest::newRow("symlink loop") << "loop" << ": Too many levels of symbolic links";
+        QTest::newRow("one byte too large") << "large" << " is larger than a result file can be (at most 1 MiB)";
+        QTest::newRow("4 GiB sparse") << "sparse" << " is larger than a result file can be (at most 1 MiB)";
+    }
+    void refusesWhatIsNoResultFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        std::string path = dir.filePath("r.ptr").toStdString();
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("r.ptr"));
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
+        } else if (kind == "device") {
+            path = "/dev/zero";
+        } else if (kind == "loop") {
+            std::filesystem::create_symlink(dir.filePath("b").toStdString(), dir.filePath("a").toStdString());
+            std::filesystem::create_symlink(dir.filePath("a").toStdString(), dir.filePath("b").toStdString());
+            path = dir.filePath("a").toStdString();
+        } else {
+            writeBytes(QString::fromStdString(path), "");
+            std::filesystem::resize_file(path, kind == "large" ? ResultFile::kMaxFileBytes + 1 : 4ull << 30);
+        }
+        RecordedResults target;
+        expectError([&] { ResultFile::Read(path, target); }, err::PathFileAccess, kRuntimeErrorSource,
+                    "Path/File access error: " + path + description.toStdString());
+        expectError([&] { ResultFile::readRecorded(path); }, err::PathFileAccess, kRuntimeErrorSource,
+                    "Path/File access error: " + path + description.toStdString());
+        QVERIFY(untouched(target));
+    }
+
+    // A file of exactly the limit is still read.
+    void readsAFileOfTheLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.ptr");
+        const auto textOf = [](std::size_t pad) {
+            return anonymousHead() + row("MATHPI", std::string(pad, '7')) + kEnd;
+        };
+        // The cipher's length grows with the text's; fit the padding to the limit.
+        std::size_t pad = ResultFile::kMaxFileBytes / 2;
+        for (int i = 0; i < 8 && ResultFile::Encipher(textOf(pad)).size() != ResultFile::kMaxFileBytes; ++i)
+            pad += ResultFile::kMaxFileBytes - ResultFile::Encipher(textOf(pad)).size();
+        const std::string bytes = ResultFile::Encipher(textOf(pad));
+        QCOMPARE(bytes.size(), ResultFile::kMaxFileBytes);
+        writeBytes(path, bytes);
+        RecordedResults target;
+        QCOMPARE(ResultFile::Read(path.toStdString(), target), ReadResult::Imported);
+        QCOMPARE(target.writes().at(0).second.size(), pad);
+    }
+
+    // Line breaks and other control characters (C0, DEL, C1) in a name or an
+    // address are refused, naming the field; BuildText refuses them too.
+    void userTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("found"); // empty when the text is accepted
+        QTest::newRow("CR LF") << QByteArray("Anna\r\nX") << "U+000D";
+        QTest::newRow("LF") << QByteArray("Anna\nX") << "U+000A";
+        QTest::newRow("tab") << QByteArray("Anna\tX") << "U+0009";
+        QTest::newRow("NUL") << QByteArray("Anna\0X", 6) << "U+0000";
+        QTest::newRow("ESC") << QByteArray("\x1b[2J") << "U+001B";
+        QTest::newRow("DEL") << QByteArray("Anna\x7f") << "U+007F";
+        QTest::newRow("C1 CSI") << QByteArray("Anna\xc2\x9b" "2J") << "U+009B";
+        QTest::newRow("C1 NEL") << QByteArray("\xc2\x85") << "U+0085";
+        QTest::newRow("plain") << QByteArray("Anna Smith") << "";
+        QTest::newRow("address") << QByteArray("anna@example.org") << "";
+        QTest::newRow("umlaut, euro, no-break space") << QByteArray("J\xc3\xbcrgen \xe2\x82\xac\xc2\xa0") << "";
+        QTest::newRow("empty") << QByteArray("") << "";
+    }
+    void userTexts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, found);
+        const std::string utf8 = text.toStdString();
+        const std::string problem = ResultFile::userTextProblem("--name", utf8);
+        if (found.isEmpty()) {
+            QCOMPARE(problem, std::string());
+            const auto lines = ResultFile::SplitLines(
+                ResultFile::BuildText(fixtureMachine(), utf8, utf8, Selection::All, {}));
+            QCOMPARE(lines.size(), 16u);
+            return;
+        }
+        QCOMPARE(problem, "--name must not contain line breaks or other control characters (found " +
+                              found.toStdString() + ")");
+        expectError([&] { ResultFile::BuildText(fixtureMachine(), utf8, "", Selection::All, {}); },
+                    err::InvalidProcedureCall, kRuntimeErrorSource,
+                    "Invalid procedure call or argument: the user name must not contain line breaks or other "
+                    "control characters (found " + found.toStdString() + ")");
+        expectError([&] { ResultFile::BuildText(fixtureMachine(), "Ann", utf8, Selection::All, {}); },
+                    err::InvalidProcedureCall, kRuntimeErrorSource,
+                    "Invalid procedure call or argument: the e-mail address must not contain line breaks or "
+                    "other control characters (found " + found.toStdString() + ")");
+        // Anonymous files carry neither.
+        QVERIFY(!ResultFile::BuildText(std::nullopt, utf8, utf8, Selection::All, {}).empty());
     }
 
     // Too few lines for the check is an index error, not a wrong format;
@@ -694,6 +804,57 @@ private slots:
                            err::PathFileAccess);
         QCOMPARE(entriesOf(dir), QStringList{"results.ptr"});
         QCOMPARE(readBytes(dir.filePath("results.ptr/inside")), std::string("kept"));
+    }
+
+    // Before a long run: a target that Write would refuse is refused at
+    // once, naming the path, and the check leaves nothing behind.
+    void checkTarget_data()
+    {
+        QTest::addColumn<QString>("target"); // below the temporary folder
+        QTest::addColumn<int>("number");      // 0: accepted
+        QTest::addColumn<QString>("description"); // with DIR for the temporary folder
+        QTest::newRow("new file") << "r.ptr" << 0 << "";
+        QTest::newRow("existing file") << "old.ptr" << 0 << "";
+        QTest::newRow("missing folder") << "missing/r.ptr" << int(err::PathNotFound)
+                                        << "Path not found: DIR/missing: No such file or directory";
+        QTest::newRow("a file as folder") << "old.ptr/r.ptr" << int(err::PathNotFound)
+                                          << "Path not found: DIR/old.ptr/r.ptr: Not a directory";
+        QTest::newRow("a folder") << "sub" << int(err::PathFileAccess)
+                                  << "Path/File access error: DIR/sub is a folder, not a file";
+        QTest::newRow("name too long") << QString(300, 'a') << int(err::PathFileAccess)
+                                       << "Path/File access error: DIR/" + QString(300, 'a') + ": File name too long";
+        QTest::newRow("empty") << "" << int(err::BadFileNameOrNumber) << "Bad file name or number";
+    }
+    void checkTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("old.ptr"), "kept");
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        const std::string path = target.isEmpty() ? std::string() : dir.filePath(target).toStdString();
+        if (number == 0)
+            ResultFile::CheckTarget(path);
+        else
+            expectError([&] { ResultFile::CheckTarget(path); }, number, kRuntimeErrorSource,
+                        QString(description).replace("DIR", dir.path()).toStdString());
+        QCOMPARE(entriesOf(dir), (QStringList{"old.ptr", "sub"}));
+        QCOMPARE(readBytes(dir.filePath("old.ptr")), std::string("kept"));
+    }
+
+    // A folder that takes no new file (permissions bind only a user other than root).
+    void checkTargetInAReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(dir.path().toLocal8Bit().constData(), 0555) == 0);
+        expectError([&] { ResultFile::CheckTarget(dir.filePath("r.ptr").toStdString()); }, err::PathFileAccess,
+                    kRuntimeErrorSource,
+                    "Path/File access error: cannot create a file in " + dir.path().toStdString() +
+                        ": Permission denied");
+        ::chmod(dir.path().toLocal8Bit().constData(), 0700);
     }
 
     // A write that fails half-way leaves the old file as it was and no

@@ -29,6 +29,8 @@
 #include <deque>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace velomark;
 using namespace velomark::testing;
 
@@ -366,6 +368,39 @@ private slots:
         w.window->action("mnuFile_Import")->trigger();
         QCOMPARE(w.dialogs.messages, std::vector<QString>{message});
         QCOMPARE(w.cell("MATHADD"), mathAdd);
+    }
+
+    // What is not a result file is refused before it is read, naming the
+    // path in the import's message; a FIFO does not hang the window and a
+    // file over 1 MiB is not read.
+    void importRefusesWhatIsNoResultFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("description"); // after the path
+        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("2 MiB") << "large" << " is larger than a result file can be (at most 1 MiB)";
+    }
+    void importRefusesWhatIsNoResultFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.ptr");
+        if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("r.ptr"));
+        else if (kind == "fifo")
+            QVERIFY(::mkfifo(path.toLocal8Bit().constData(), 0600) == 0);
+        else
+            std::ofstream(path.toStdString(), std::ios::binary) << std::string(2 << 20, 'x');
+        Window w;
+        w.window->action("mnuFile_Export")->setEnabled(true);
+        w.dialogs.answers.push_back(path);
+        w.window->action("mnuFile_Import")->trigger();
+        QCOMPARE(w.dialogs.messages,
+                 std::vector<QString>{"Number: 75\r\nDescription: Path/File access error: " + path + description});
+        QVERIFY(w.window->action("mnuFile_Export")->isEnabled());
+        QCOMPARE(w.cell("MATHADD"), QString("0"));
     }
 };
 
