@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <pwd.h>
@@ -223,6 +224,9 @@ struct HIVELINK_NO_EXPORT RegistryStore::Impl {
 
     ~Impl() { close(); }
 
+    std::chrono::steady_clock::time_point waitingSince; // for waitForLock
+    std::minstd_rand jitter{static_cast<std::minstd_rand::result_type>(::getpid())};
+
     void close()
     {
         for (auto& [sql, statement] : statements)
@@ -435,6 +439,25 @@ LONG RegistryStore::Impl::failure(const StoreFailure& failure, bool writing)
     }
 }
 
+namespace {
+
+// Waits for a lock of another process in short, uneven steps: others hold it
+// for well under a millisecond, while the growing sleeps of SQLite's own
+// handler would leave a crowd of waiting writers idle most of the time.
+int waitForLock(void* context, int attempt)
+{
+    auto& store = *static_cast<RegistryStore::Impl*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        store.waitingSince = now;
+    else if (now - store.waitingSince >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + store.jitter() % 400));
+    return 1;
+}
+
+} // namespace
+
 LONG RegistryStore::Impl::refuseWrite()
 {
     report("the settings store \"" + path + "\" is read-only; the change was not made");
@@ -460,9 +483,13 @@ void RegistryStore::Impl::openDatabase()
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, this);
     // Finds more kinds of damage while reading, at little cost.
     exec("PRAGMA cell_size_check = ON");
+    // In WAL mode NORMAL keeps every commit safe from a crashed or killed
+    // process; only a power cut can undo the last commits, never mix them.
+    // Set before the set-up, which then costs no more than any other change.
+    exec("PRAGMA synchronous = NORMAL");
 
     // Look before changing anything, so a file that is not ours stays as it
     // is. The identity and the table list are read together: another process
@@ -487,9 +514,6 @@ void RegistryStore::Impl::openDatabase()
     } else {
         throw StoreFailure{FailureKind::Sql, SQLITE_READONLY, "it is read-only and was never set up"};
     }
-    // In WAL mode NORMAL keeps every commit safe from a crashed or killed
-    // process; only a power cut can undo the last commits, never mix them.
-    exec("PRAGMA synchronous = NORMAL");
 }
 
 // Within a transaction: empty is true for a file without any tables (a new
@@ -526,13 +550,13 @@ void RegistryStore::Impl::setJournalMode()
     if (sqlite3_db_readonly(db, "main") == 1)
         return;
     // Changing the journal mode does not wait in the busy handler.
-    for (int waited = 0;; waited += 10) {
+    for (int waited = 0;; ++waited) {
         const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             return;
         if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs)
             fail(rc);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -339,20 +339,21 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
 {
     StoreFixture fixture;
     constexpr int kWriters = 16;
-    constexpr int kStores = 1000;
-    // Every writer makes the first write to each of the same new stores, one
-    // after the other, so that on each store the writers race to set it up.
+    constexpr int kStores = 100;
+    constexpr int kWrites = 10; // per writer and store: 1,000 per writer
+    // Every writer writes to the same new stores, one after the other, so that
+    // on each store the writers race to set it up with their first write.
     // They wait at the start line until all of them are loaded.
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
-        writer->start(QStringLiteral(HIVELINK_WRITER),
-                      {"first", fixture.folder(), QString::number(kStores), QStringLiteral("W%1").arg(i)});
+        writer->start(QStringLiteral(HIVELINK_WRITER), {"first", fixture.folder(), QString::number(kStores),
+                                                         QString::number(kWrites), QStringLiteral("W%1").arg(i)});
     }
     for (auto& writer : writers)
         QVERIFY(writer->waitForStarted());
     for (auto& writer : writers) {
-        writer->write("go\\n");
+        writer->write("go\n");
         writer->closeWriteChannel();
     }
     for (auto& writer : writers) {
@@ -366,7 +367,9 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     int lost = 0;
     QString firstLost;
     for (int n = 0; n < kStores; ++n) {
-        RegistryStore store(QStringLiteral("%1/%2.db").arg(fixture.folder()).arg(n).toStdString());
+        const QString path = QStringLiteral("%1/%2.db").arg(fixture.folder()).arg(n);
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        RegistryStore store(path.toStdString());
         KeyId key = 0;
         KeySnapshot tree;
         if (store.findKey(RegistryStore::rootKey(HKEY_CURRENT_USER), testing::kParallelKey, key) == ERROR_SUCCESS)
@@ -377,13 +380,15 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
             names.insert(QString::fromStdString(value.name));
         }
         for (int i = 0; i < kWriters; ++i) {
-            const QString name = QStringLiteral("W%1").arg(i);
-            if (!names.contains(name) && lost++ == 0)
-                firstLost = QStringLiteral("store %1, writer %2").arg(n).arg(name);
+            for (int w = 0; w < kWrites; ++w) {
+                const QString name = QStringLiteral("W%1_%2").arg(i).arg(w);
+                if (!names.contains(name) && lost++ == 0)
+                    firstLost = QStringLiteral("%1 in store %2").arg(name).arg(n);
+            }
         }
     }
-    QVERIFY2(lost == 0, qPrintable(QStringLiteral("%1 of %2 first writes lost, the first in %3")
-                                       .arg(lost).arg(kWriters * kStores).arg(firstLost)));
+    QVERIFY2(lost == 0, qPrintable(QStringLiteral("%1 of %2 writes lost, the first %3")
+                                       .arg(lost).arg(kWriters * kStores * kWrites).arg(firstLost)));
 }
 
 void tst_RegistryStore::writerKilledMidWriteLeavesIntactStore()

@@ -2,9 +2,10 @@
 // processes.
 //   hivelink-test-writer batch PREFIX COUNT   after a line on standard input,
 //       saves PREFIX0 .. PREFIX<COUNT-1> under the parallel test key
-//   hivelink-test-writer first FOLDER COUNT NAME   after a line on standard
-//       input, saves NAME = NAME under the parallel test key of the stores
-//       FOLDER/0.db .. FOLDER/<COUNT-1>.db, each the first write of this process
+//   hivelink-test-writer first FOLDER STORES WRITES PREFIX   after a line on
+//       standard input, saves PREFIX_0 .. PREFIX_<WRITES-1> (each holding its
+//       name) under the parallel test key of FOLDER/0.db, then of FOLDER/1.db,
+//       .. FOLDER/<STORES-1>.db
 //   hivelink-test-writer endless   saves Kill\K<i>\Deep\Er "Data" and
 //       Kill "Counter" for i = 0, 1, ... and prints i after each pair, until killed
 //   hivelink-test-writer session   reads commands from standard input, one a
@@ -40,18 +41,22 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (mode == "first" && argc == 5) {
+    if (mode == "first" && argc == 6) {
         const std::string folder = argv[2];
-        const unsigned count = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+        const unsigned stores = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+        const unsigned writes = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
+        const std::string prefix = argv[5];
         std::string go;
         std::getline(std::cin, go);
-        for (unsigned i = 0; i < count; ++i) {
-            ::setenv("HIVELINK_STORE", (folder + "/" + std::to_string(i) + ".db").c_str(), 1);
+        for (unsigned store = 0; store < stores; ++store) {
+            ::setenv("HIVELINK_STORE", (folder + "/" + std::to_string(store) + ".db").c_str(), 1);
             hivelink::RegReopenStore();
-            std::string path = hivelink::testing::kParallelKey;
-            std::string name = argv[4];
-            std::string data = name;
-            registry.RegSaveStringValue(HKEY_CURRENT_USER, path, name, data);
+            for (unsigned i = 0; i < writes; ++i) {
+                std::string path = hivelink::testing::kParallelKey;
+                std::string name = prefix + "_" + std::to_string(i);
+                std::string data = name;
+                registry.RegSaveStringValue(HKEY_CURRENT_USER, path, name, data);
+            }
         }
         hivelink::RegReopenStore();
         return 0;
@@ -92,6 +97,6 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
         }
     }
-    std::fprintf(stderr, "usage: hivelink-test-writer batch PREFIX COUNT | first FOLDER COUNT NAME | endless | session\n");
+    std::fprintf(stderr, "usage: hivelink-test-writer batch PREFIX COUNT | first FOLDER STORES WRITES PREFIX | endless | session\n");
     return 2;
 }
