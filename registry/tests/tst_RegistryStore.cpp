@@ -341,9 +341,9 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     constexpr int kWriters = 16;
     constexpr int kStores = 100;
     constexpr int kWrites = 10; // per writer and store: 1,000 per writer
-    // Every writer writes to the same new stores, one after the other, so that
-    // on each store the writers race to set it up with their first write.
-    // They wait at the start line until all of them are loaded.
+    // The writers go through the same new stores one after the other and
+    // start on each together, so that they race to set it up with their
+    // first write.
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
@@ -352,12 +352,18 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     }
     for (auto& writer : writers)
         QVERIFY(writer->waitForStarted());
-    for (auto& writer : writers) {
-        writer->write("go\n");
-        writer->closeWriteChannel();
+    for (int n = 0; n < kStores; ++n) {
+        for (auto& writer : writers) {
+            while (!writer->canReadLine())
+                QVERIFY(writer->waitForReadyRead(30000));
+            QCOMPARE(writer->readLine(), QByteArray("ready\n"));
+        }
+        for (auto& writer : writers)
+            writer->write("go\n");
     }
     for (auto& writer : writers) {
-        QVERIFY(writer->waitForFinished(60000));
+        writer->closeWriteChannel();
+        QVERIFY(writer->waitForFinished(30000));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer->exitCode(), 0);
         const QByteArray complaint = writer->readAllStandardError();

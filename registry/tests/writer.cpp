@@ -2,10 +2,10 @@
 // processes.
 //   hivelink-test-writer batch PREFIX COUNT   after a line on standard input,
 //       saves PREFIX0 .. PREFIX<COUNT-1> under the parallel test key
-//   hivelink-test-writer first FOLDER STORES WRITES PREFIX   after a line on
-//       standard input, saves PREFIX_0 .. PREFIX_<WRITES-1> (each holding its
-//       name) under the parallel test key of FOLDER/0.db, then of FOLDER/1.db,
-//       .. FOLDER/<STORES-1>.db
+//   hivelink-test-writer first FOLDER STORES WRITES PREFIX   for each of the
+//       stores FOLDER/0.db .. FOLDER/<STORES-1>.db: prints "ready", waits for a
+//       line on standard input, then saves PREFIX_0 .. PREFIX_<WRITES-1> (each
+//       holding its name) under the parallel test key
 //   hivelink-test-writer endless   saves Kill\K<i>\Deep\Er "Data" and
 //       Kill "Counter" for i = 0, 1, ... and prints i after each pair, until killed
 //   hivelink-test-writer session   reads commands from standard input, one a
@@ -46,9 +46,13 @@ int main(int argc, char* argv[])
         const unsigned stores = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
         const unsigned writes = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
         const std::string prefix = argv[5];
-        std::string go;
-        std::getline(std::cin, go);
         for (unsigned store = 0; store < stores; ++store) {
+            // All writers start on each store together.
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::string go;
+            if (!std::getline(std::cin, go))
+                return 1;
             ::setenv("HIVELINK_STORE", (folder + "/" + std::to_string(store) + ".db").c_str(), 1);
             hivelink::RegReopenStore();
             for (unsigned i = 0; i < writes; ++i) {
