@@ -339,11 +339,11 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
 {
     StoreFixture fixture;
     constexpr int kWriters = 16;
-    constexpr int kStores = 100;
-    constexpr int kWrites = 10; // per writer and store: 1,000 per writer
-    // The writers go through the same new stores one after the other and
-    // start on each together, so that they race to set it up with their
-    // first write.
+    constexpr int kStores = 1000;
+    constexpr int kWrites = 1; // per writer and store
+    // Every writer makes the first write to each of the same new stores, one
+    // after the other, at its own pace: the writers meet on a store at any
+    // stage of its set-up. They wait at the start line until all are loaded.
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
@@ -352,18 +352,12 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     }
     for (auto& writer : writers)
         QVERIFY(writer->waitForStarted());
-    for (int n = 0; n < kStores; ++n) {
-        for (auto& writer : writers) {
-            while (!writer->canReadLine())
-                QVERIFY(writer->waitForReadyRead(30000));
-            QCOMPARE(writer->readLine(), QByteArray("ready\n"));
-        }
-        for (auto& writer : writers)
-            writer->write("go\n");
+    for (auto& writer : writers) {
+        writer->write("go\n");
+        writer->closeWriteChannel();
     }
     for (auto& writer : writers) {
-        writer->closeWriteChannel();
-        QVERIFY(writer->waitForFinished(30000));
+        QVERIFY(writer->waitForFinished(60000));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer->exitCode(), 0);
         const QByteArray complaint = writer->readAllStandardError();

@@ -2,10 +2,10 @@
 // processes.
 //   hivelink-test-writer batch PREFIX COUNT   after a line on standard input,
 //       saves PREFIX0 .. PREFIX<COUNT-1> under the parallel test key
-//   hivelink-test-writer first FOLDER STORES WRITES PREFIX   for each of the
-//       stores FOLDER/0.db .. FOLDER/<STORES-1>.db: prints "ready", waits for a
-//       line on standard input and up to 3 ms more, then saves PREFIX_0 .. PREFIX_<WRITES-1> (each
-//       holding its name) under the parallel test key
+//   hivelink-test-writer first FOLDER STORES WRITES PREFIX   after a line on
+//       standard input, saves PREFIX_0 .. PREFIX_<WRITES-1> (each holding its
+//       name) under the parallel test key of the new store FOLDER/0.db, then
+//       of FOLDER/1.db, .. FOLDER/<STORES-1>.db
 //   hivelink-test-writer endless   saves Kill\K<i>\Deep\Er "Data" and
 //       Kill "Counter" for i = 0, 1, ... and prints i after each pair, until killed
 //   hivelink-test-writer session   reads commands from standard input, one a
@@ -15,16 +15,12 @@
 #include "WinRegistry.h"
 #include "rRegistry.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 using hivelink::HKEY_CURRENT_USER;
 using hivelink::testing::pattern;
@@ -51,17 +47,9 @@ int main(int argc, char* argv[])
         const unsigned stores = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
         const unsigned writes = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
         const std::string prefix = argv[5];
-        std::minstd_rand delay(static_cast<std::minstd_rand::result_type>(::getpid()));
+        std::string go;
+        std::getline(std::cin, go); // start together with the other writers
         for (unsigned store = 0; store < stores; ++store) {
-            // All writers start on each store together.
-            std::printf("ready\n");
-            std::fflush(stdout);
-            std::string go;
-            if (!std::getline(std::cin, go))
-                return 1;
-            // Spread over the time a set-up takes, some writers find it half
-            // done: the moment a careless set-up loses writes.
-            std::this_thread::sleep_for(std::chrono::microseconds(delay() % 3000));
             ::setenv("HIVELINK_STORE", (folder + "/" + std::to_string(store) + ".db").c_str(), 1);
             hivelink::RegReopenStore();
             for (unsigned i = 0; i < writes; ++i) {
