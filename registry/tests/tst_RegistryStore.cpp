@@ -347,6 +347,8 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        // To a file: a writer blocked on a full pipe would hold up the others.
+        writer->setStandardErrorFile(QStringLiteral("%1/W%2.err").arg(fixture.folder()).arg(i));
         writer->start(QStringLiteral(HIVELINK_WRITER), {"first", fixture.folder(), QString::number(kStores),
                                                          QString::number(kWrites), QStringLiteral("W%1").arg(i)});
     }
@@ -356,12 +358,12 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
         writer->write("go\n");
         writer->closeWriteChannel();
     }
-    for (auto& writer : writers) {
-        QVERIFY(writer->waitForFinished(60000));
-        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(writer->exitCode(), 0);
-        const QByteArray complaint = writer->readAllStandardError();
-        QVERIFY2(complaint.isEmpty(), complaint.constData());
+    for (int i = 0; i < kWriters; ++i) {
+        QVERIFY(writers[i]->waitForFinished(60000));
+        QCOMPARE(writers[i]->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writers[i]->exitCode(), 0);
+        const QByteArray complaint = fileBytes(QStringLiteral("%1/W%2.err").arg(fixture.folder()).arg(i));
+        QVERIFY2(complaint.isEmpty(), complaint.left(500).constData());
     }
 
     int lost = 0;
