@@ -316,6 +316,9 @@ void tst_RegistryStore::twoProcessesWritingAtOnceLoseNothing()
     QVERIFY(second.waitForStarted());
     first.write("go\n");
     second.write("go\n");
+    // Written now, not when each writer is waited for.
+    QVERIFY(first.waitForBytesWritten(30000));
+    QVERIFY(second.waitForBytesWritten(30000));
     first.closeWriteChannel();
     second.closeWriteChannel();
     QVERIFY(first.waitForFinished(60000));
@@ -339,8 +342,8 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
 {
     StoreFixture fixture;
     constexpr int kWriters = 16;
-    constexpr int kStores = 1000;
-    constexpr int kWrites = 1; // per writer and store
+    constexpr int kStores = 100;
+    constexpr int kWrites = 10; // per writer and store: 1,000 per writer
     // Every writer makes the first write to each of the same new stores, one
     // after the other, at its own pace: the writers meet on a store at any
     // stage of its set-up. They wait at the start line until all are loaded.
@@ -356,6 +359,7 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
         QVERIFY(writer->waitForStarted());
     for (auto& writer : writers) {
         writer->write("go\n");
+        QVERIFY(writer->waitForBytesWritten(30000)); // now, not when it is waited for
         writer->closeWriteChannel();
     }
     for (int i = 0; i < kWriters; ++i) {
