@@ -344,9 +344,10 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
     constexpr int kWriters = 16;
     constexpr int kStores = 100;
     constexpr int kWrites = 10; // per writer and store: 1,000 per writer
-    // Every writer makes the first write to each of the same new stores, one
-    // after the other, at its own pace: the writers meet on a store at any
-    // stage of its set-up. They wait at the start line until all are loaded.
+    // Every writer goes through the same new stores one after the other, at
+    // its own pace, and writes 10 values to each: the writers' first writes
+    // meet a store at any stage of its set-up. They wait at the start line
+    // until all are loaded.
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
