@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <random>
 #include <thread>
 
 #include <pwd.h>
@@ -125,6 +127,71 @@ LONG splitPath(std::string_view path, std::vector<std::string_view>& parts)
     }
 }
 
+// Stores found damaged in this process, with the message that told so. Once
+// damage is seen the file is not touched again: a write could spread it, and
+// a read could return a wrong value as if it were right.
+std::mutex g_damagedMutex;
+std::map<std::string, std::string, std::less<>> g_damaged;
+
+void markDamaged(const std::string& path, const std::string& message)
+{
+    std::lock_guard lock(g_damagedMutex);
+    g_damaged.emplace(path, message);
+}
+
+bool damagedMessage(const std::string& path, std::string& message)
+{
+    std::lock_guard lock(g_damagedMutex);
+    const auto found = g_damaged.find(path);
+    if (found == g_damaged.end())
+        return false;
+    message = found->second;
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// True when the store file exists but this process could not write it or
+// could not make its side files (journal and shared memory) next to it.
+bool isReadOnly(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0 &&
+           (::access(path.c_str(), W_OK) != 0 || ::access(folderOf(path).c_str(), W_OK) != 0);
+}
+
+// A journal that still holds changes not yet copied into the store file.
+bool hasJournal(const std::string& path)
+{
+    struct stat info {};
+    return ::stat((path + "-wal").c_str(), &info) == 0 && info.st_size > 0;
+}
+
+// The path as an SQLite URI, which opens a file with options such as
+// immutable; every byte but the plain ones is escaped.
+std::string fileUri(const std::string& path, const char* options)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xF];
+        }
+    }
+    return uri + "?" + options;
+}
+
 // Creates the folders leading to the store file (private to the user).
 void makeParentFolders(const std::string& path)
 {
@@ -143,8 +210,22 @@ struct HIVELINK_NO_EXPORT RegistryStore::Impl {
     sqlite3* db = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements; // prepared once per connection
     std::string lastReport;
+    // Opened read-only because the file or its folder cannot be written.
+    bool readOnly = false;
+
+    // Where the last enumeration stopped, so that asking for the next index
+    // continues from there instead of counting past all earlier subkeys.
+    struct Cursor {
+        KeyId key = 0;
+        DWORD index = 0;
+        std::string fold;
+        bool valid = false;
+    } cursor;
 
     ~Impl() { close(); }
+
+    std::chrono::steady_clock::time_point waitingSince; // for waitForLock
+    std::minstd_rand jitter{static_cast<std::minstd_rand::result_type>(::getpid())};
 
     void close()
     {
@@ -154,6 +235,17 @@ struct HIVELINK_NO_EXPORT RegistryStore::Impl {
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
+        readOnly = false;
+        cursor = {};
+    }
+
+    // Closing normally copies the journal into the store file; a damaged
+    // store is left exactly as it is.
+    void closeUntouched()
+    {
+        if (db)
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        close();
     }
 
     // Each trouble is told once, not on every call that meets it again.
@@ -195,7 +287,10 @@ struct HIVELINK_NO_EXPORT RegistryStore::Impl {
     }
 
     LONG failure(const StoreFailure& failure, bool writing);
+    LONG refuseWrite();
     void openDatabase();
+    void checkIdentity(bool& empty);
+    void quickCheck();
     void initialise();
     void setJournalMode();
     KeyId lookup(KeyId parent, const std::vector<std::string_view>& parts);
@@ -302,12 +397,6 @@ private:
     bool m_open = true;
 };
 
-std::int64_t pragmaNumber(RegistryStore::Impl& store, const char* sql)
-{
-    Query query(store, sql);
-    return query.step() ? query.integer(0) : 0;
-}
-
 } // namespace
 
 LONG RegistryStore::Impl::failure(const StoreFailure& failure, bool writing)
@@ -326,9 +415,14 @@ LONG RegistryStore::Impl::failure(const StoreFailure& failure, bool writing)
     }
     switch (failure.code & 0xFF) {
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        report(store + " is damaged (" + failure.message + ")" + untouched);
+    case SQLITE_NOTADB: {
+        const std::string message = store + " is damaged (" + failure.message + ")" + untouched +
+                                    "; nothing more is read from it or written to it";
+        report(message);
+        markDamaged(path, message);
+        closeUntouched();
         return ERROR_BADDB;
+    }
     case SQLITE_CANTOPEN:
         report("cannot open " + store + " (" + failure.message + ")");
         return ERROR_CANTOPEN;
@@ -345,31 +439,110 @@ LONG RegistryStore::Impl::failure(const StoreFailure& failure, bool writing)
     }
 }
 
+namespace {
+
+// Waits for a lock of another process in short, uneven steps: others hold it
+// for well under a millisecond, while the growing sleeps of SQLite's own
+// handler would leave a crowd of waiting writers idle most of the time.
+int waitForLock(void* context, int attempt)
+{
+    auto& store = *static_cast<RegistryStore::Impl*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        store.waitingSince = now;
+    else if (now - store.waitingSince >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + store.jitter() % 400));
+    return 1;
+}
+
+} // namespace
+
+LONG RegistryStore::Impl::refuseWrite()
+{
+    report("the settings store \"" + path + "\" is read-only; the change was not made");
+    return ERROR_CANTWRITE;
+}
+
 void RegistryStore::Impl::openDatabase()
 {
     makeParentFolders(path);
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A store that cannot be written is read as it lies on disk: a normal
+    // opening would make journal and shared-memory files (with the store's
+    // read-only mode, so that they block later writes) or fail where the
+    // folder is read-only. Only a journal with changes in it is used as it is.
+    readOnly = isReadOnly(path);
+    int rc;
+    if (readOnly && !hasJournal(path))
+        rc = sqlite3_open_v2(fileUri(path, "immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    else if (readOnly)
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    else
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    // Look before changing anything, so a file that is not ours stays as it is.
-    const auto applicationId = pragmaNumber(*this, "PRAGMA application_id");
-    const auto objects = pragmaNumber(*this, "SELECT count(*) FROM sqlite_master");
-    if (applicationId == 0 && objects == 0) {
-        setJournalMode();
-        initialise();
-    } else if (applicationId != kApplicationId) {
-        throw StoreFailure{FailureKind::Foreign, 0, {}};
-    } else if (pragmaNumber(*this, "PRAGMA user_version") > kSchemaVersion) {
-        throw StoreFailure{FailureKind::Newer, 0, {}};
-    } else {
-        setJournalMode();
-    }
+    sqlite3_busy_handler(db, waitForLock, this);
+    // Finds more kinds of damage while reading, at little cost.
+    exec("PRAGMA cell_size_check = ON");
     // In WAL mode NORMAL keeps every commit safe from a crashed or killed
     // process; only a power cut can undo the last commits, never mix them.
+    // Set before the set-up, which then costs no more than any other change.
     exec("PRAGMA synchronous = NORMAL");
+
+    // Look before changing anything, so a file that is not ours stays as it
+    // is. The identity and the table list are read together: another process
+    // may set the file up at any moment.
+    bool empty = false;
+    {
+        Transaction transaction(*this, false);
+        checkIdentity(empty);
+        transaction.commit();
+    }
+    if (empty && !readOnly) {
+        setJournalMode();
+        // The set-up waits for any other process doing the same and then
+        // looks again: the first one makes the tables, the others use them.
+        Transaction transaction(*this, true);
+        checkIdentity(empty);
+        if (empty)
+            initialise();
+        transaction.commit();
+    } else if (!empty) {
+        setJournalMode();
+    } else {
+        throw StoreFailure{FailureKind::Sql, SQLITE_READONLY, "it is read-only and was never set up"};
+    }
+}
+
+// Within a transaction: empty is true for a file without any tables (a new
+// one); an existing file must be a store of this or an older version, and is
+// checked for damage before anything of it is used.
+void RegistryStore::Impl::checkIdentity(bool& empty)
+{
+    Query query(*this, "SELECT (SELECT application_id FROM pragma_application_id), "
+                       "(SELECT count(*) FROM sqlite_master), (SELECT user_version FROM pragma_user_version)");
+    query.step();
+    const auto applicationId = query.integer(0);
+    const auto objects = query.integer(1);
+    const auto version = query.integer(2);
+    empty = applicationId == 0 && objects == 0;
+    if (empty)
+        return;
+    if (applicationId != kApplicationId)
+        throw StoreFailure{FailureKind::Foreign, 0, {}};
+    if (version > kSchemaVersion)
+        throw StoreFailure{FailureKind::Newer, 0, {}};
+    quickCheck();
+}
+
+void RegistryStore::Impl::quickCheck()
+{
+    Query check(*this, "PRAGMA quick_check(1)");
+    const std::string verdict = check.step() ? check.text(0) : std::string();
+    if (verdict != "ok")
+        throw StoreFailure{FailureKind::Sql, SQLITE_CORRUPT, "quick check: " + verdict};
 }
 
 void RegistryStore::Impl::setJournalMode()
@@ -377,25 +550,19 @@ void RegistryStore::Impl::setJournalMode()
     if (sqlite3_db_readonly(db, "main") == 1)
         return;
     // Changing the journal mode does not wait in the busy handler.
-    for (int waited = 0;; waited += 10) {
+    for (int waited = 0;; ++waited) {
         const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             return;
         if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs)
             fail(rc);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
+// Within the set-up transaction.
 void RegistryStore::Impl::initialise()
 {
-    Transaction transaction(*this, true);
-    // Another process may have set the file up while this one waited.
-    if (pragmaNumber(*this, "SELECT count(*) FROM sqlite_master") != 0) {
-        if (pragmaNumber(*this, "PRAGMA application_id") != kApplicationId)
-            throw StoreFailure{FailureKind::Foreign, 0, {}};
-        return;
-    }
     exec(kSchema);
     const auto now = static_cast<std::int64_t>(fileTimeNow());
     for (KeyId root = 0; root < kRootCount; ++root) {
@@ -405,7 +572,6 @@ void RegistryStore::Impl::initialise()
     }
     exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-    transaction.commit();
 }
 
 bool RegistryStore::Impl::keyExists(KeyId key)
@@ -537,19 +703,41 @@ LONG RegistryStore::open()
 {
     if (d->db)
         return ERROR_SUCCESS;
+    if (std::string message; damagedMessage(d->path, message)) {
+        d->report(message);
+        return ERROR_BADDB;
+    }
     try {
         d->openDatabase();
         d->lastReport.clear();
         return ERROR_SUCCESS;
     } catch (const StoreFailure& failure) {
         const LONG code = d->failure(failure, false);
-        d->close(); // tried again on the next call
+        d->close(); // tried again on the next call, unless it was damaged
         return code;
     } catch (const std::bad_alloc&) {
         d->close();
         return ERROR_OUTOFMEMORY;
     }
 }
+
+namespace {
+
+// Opens the store for a change. A store opened read-only is opened again once
+// it can be written (its mode or its folder's may have changed meanwhile).
+LONG openForWriting(RegistryStore& store, RegistryStore::Impl& impl)
+{
+    if (const LONG rc = store.open(); rc != ERROR_SUCCESS)
+        return rc;
+    if (impl.readOnly && !isReadOnly(impl.path)) {
+        impl.close();
+        if (const LONG rc = store.open(); rc != ERROR_SUCCESS)
+            return rc;
+    }
+    return impl.readOnly ? impl.refuseWrite() : ERROR_SUCCESS;
+}
+
+} // namespace
 
 LONG RegistryStore::findKey(KeyId parent, std::string_view subPath, KeyId& key)
 {
@@ -578,6 +766,8 @@ LONG RegistryStore::createKey(KeyId parent, std::string_view subPath, KeyId& key
         return rc;
     if (const LONG rc = findKey(parent, subPath, key); rc != ERROR_FILE_NOT_FOUND)
         return rc; // found, or the store failed
+    if (const LONG rc = openForWriting(*this, *d); rc != ERROR_SUCCESS)
+        return rc;
     try {
         // The whole missing path is made in one transaction: all of it or none.
         Transaction transaction(*d, true);
@@ -667,7 +857,7 @@ LONG RegistryStore::setValue(KeyId key, std::string_view name, DWORD type, std::
 {
     if (name.size() > MAX_VALUE_NAME)
         return ERROR_INVALID_PARAMETER;
-    if (const LONG rc = open(); rc != ERROR_SUCCESS)
+    if (const LONG rc = openForWriting(*this, *d); rc != ERROR_SUCCESS)
         return rc;
     try {
         Transaction transaction(*d, true);
@@ -695,7 +885,7 @@ LONG RegistryStore::deleteValue(KeyId key, std::string_view name)
 {
     if (name.size() > MAX_VALUE_NAME)
         return ERROR_FILE_NOT_FOUND;
-    if (const LONG rc = open(); rc != ERROR_SUCCESS)
+    if (const LONG rc = openForWriting(*this, *d); rc != ERROR_SUCCESS)
         return rc;
     try {
         Transaction transaction(*d, true);
@@ -723,12 +913,27 @@ LONG RegistryStore::subkeyAt(KeyId key, DWORD index, std::string& name, std::uin
     if (const LONG rc = open(); rc != ERROR_SUCCESS)
         return rc;
     try {
-        Query query(*d, "SELECT name, written FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-        query.bind(1, key).bind(2, static_cast<std::int64_t>(index));
+        // Subkeys are asked for one index after the other: the next one is
+        // the first name after the last one given, found through the index on
+        // (parent, fold), so that a whole enumeration takes linear time. Any
+        // other index is counted from the start.
+        auto& cursor = d->cursor;
+        const bool next = cursor.valid && cursor.key == key && index != 0 && cursor.index + 1 == index;
+        cursor.valid = false;
+        Query query(*d, next ? "SELECT name, written, fold FROM keys WHERE parent = ?1 AND fold > ?2 "
+                               "ORDER BY fold LIMIT 1"
+                             : "SELECT name, written, fold FROM keys WHERE parent = ?1 ORDER BY fold "
+                               "LIMIT 1 OFFSET ?2");
+        query.bind(1, key);
+        if (next)
+            query.bind(2, std::string_view(cursor.fold));
+        else
+            query.bind(2, static_cast<std::int64_t>(index));
         if (!query.step())
             return ERROR_NO_MORE_ITEMS;
         name = query.text(0);
         written = static_cast<std::uint64_t>(query.integer(1));
+        cursor = {key, index, query.text(2), true};
         return ERROR_SUCCESS;
     } catch (const StoreFailure& failure) {
         name.clear();

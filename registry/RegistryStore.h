@@ -7,10 +7,15 @@
 // Every change is one IMMEDIATE transaction in WAL mode with a busy timeout,
 // so concurrent writers in several processes wait for each other instead of
 // failing, and a process killed at any moment leaves either the old or the new
-// state. A file that cannot be opened, is damaged or is some other database
-// is reported once on standard error and left exactly as it is; every call
-// then fails with a non-zero result code. An object serves one thread at a
-// time.
+// state. A new file is set up in one transaction, so processes that start
+// with it at the same time wait for each other. A file that cannot be opened,
+// is damaged or is some other database is reported once on standard error and
+// left exactly as it is; every call then fails with a non-zero result code.
+// Each opening runs SQLite's quick check, and once damage is seen no object
+// of the process reads or writes that file again (ERROR_BADDB). A file that
+// cannot be written, or whose folder cannot, is read as it lies on disk
+// without making side files; changes to it fail with ERROR_CANTWRITE. An
+// object serves one thread at a time.
 
 #include "WinRegistry.h"
 #include "hivelink_export.h"
@@ -72,6 +77,8 @@ public:
     LONG deleteValue(KeyId key, std::string_view name);
 
     // Subkey number index in name order; ERROR_NO_MORE_ITEMS past the last.
+    // Asking for index i + 1 right after index i of the same key takes the
+    // name after the one given last, in constant time.
     // written: last change of the subkey, in 100 ns steps since 1601-01-01.
     LONG subkeyAt(KeyId key, DWORD index, std::string& name, std::uint64_t& written);
 

@@ -3,12 +3,16 @@
 #include "WinRegistry.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace hivelink {
 
 namespace {
+
+// The last index the enumeration's 16-bit signed counter can hold.
+constexpr DWORD kMaxEnumIndex = 32767;
 
 // The registry functions take NUL-terminated names: a name with a NUL inside
 // would silently stand for a shorter one, so such names name nothing.
@@ -97,7 +101,9 @@ std::string rRegistry::RegQueryEnumKeyExValue(RegistryKeys lngHKey, const std::s
     // Room for the longest key name and its NUL.
     char buffer[MAX_KEY_NAME + 1];
     // Any failure ends the list, not only the end of the subkeys: a key that
-    // did not open has no subkeys to list.
+    // did not open has no subkeys to list. The index is a 16-bit signed
+    // number: a key with more than 32767 subkeys overflows it, which fails the
+    // whole call.
     for (DWORD index = 0;; ++index) {
         std::memset(buffer, ' ', sizeof buffer);
         DWORD length = sizeof buffer;
@@ -107,6 +113,10 @@ std::string rRegistry::RegQueryEnumKeyExValue(RegistryKeys lngHKey, const std::s
         if (strValue.empty() || name.find(strValue) != std::string_view::npos) {
             result += name;
             result += "\r\n";
+        }
+        if (index == kMaxEnumIndex) {
+            RegCloseKey(handle);
+            throw std::overflow_error("hivelink: more than 32767 subkeys to enumerate in \"" + strPath + "\"");
         }
     }
     RegCloseKey(handle);

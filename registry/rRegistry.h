@@ -26,7 +26,9 @@ public:
                                     const std::string& strValue) const;
 
     // The names of the key's subkeys that contain strValue (case-sensitive;
-    // "" admits all), in name order, each followed by CR LF.
+    // "" admits all), in name order, each followed by CR LF. A key with more
+    // than 32767 subkeys overflows the enumeration's counter: the call throws
+    // std::overflow_error.
     std::string RegQueryEnumKeyExValue(RegistryKeys lngHKey, const std::string& strPath,
                                        const std::string& strValue) const;
 

@@ -61,6 +61,7 @@ private slots:
     void keyPaths();
     void enumerationInNameOrder();
     void enumerationBufferSizes();
+    void enumerationGoesOnWhereItStopped();
     void namesIgnoreCaseAndKeepSpelling();
     void deleteValue();
     void storeThatCannotOpenFailsEveryCall();
@@ -319,6 +320,53 @@ void tst_WinRegistry::enumerationBufferSizes()
     QCOMPARE(RegEnumKeyExA(parent.handle(), 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     QCOMPARE(RegEnumKeyExA(parent.handle(), 0xFFFFFFFFu, name, &length, nullptr, nullptr, nullptr, nullptr),
              ERROR_NO_MORE_ITEMS);
+}
+
+void tst_WinRegistry::enumerationGoesOnWhereItStopped()
+{
+    StoreFixture store;
+    for (const char* path : {"SOFTWARE\\Walk\\b", "SOFTWARE\\Walk\\d", "SOFTWARE\\Walk\\f", "SOFTWARE\\Walk\\h",
+                             "SOFTWARE\\Other\\x", "SOFTWARE\\Other\\y"}) {
+        Key key(HKEY_CURRENT_USER, path);
+        QCOMPARE(key.result(), ERROR_SUCCESS);
+    }
+    Key walk(HKEY_CURRENT_USER, "SOFTWARE\\Walk");
+    Key other(HKEY_CURRENT_USER, "SOFTWARE\\Other");
+    auto nameAt = [](HKEY key, DWORD index) {
+        char name[64];
+        DWORD length = sizeof name;
+        const LONG rc = RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        return rc == ERROR_SUCCESS ? std::string(name, length) : "error " + std::to_string(rc);
+    };
+    const std::string noMore = "error " + std::to_string(ERROR_NO_MORE_ITEMS);
+
+    QCOMPARE(nameAt(walk.handle(), 0), std::string("b"));
+    QCOMPARE(nameAt(walk.handle(), 1), std::string("d"));
+    // Another key in between, an index asked again, one back, one skipped.
+    QCOMPARE(nameAt(other.handle(), 0), std::string("x"));
+    QCOMPARE(nameAt(walk.handle(), 2), std::string("f"));
+    QCOMPARE(nameAt(walk.handle(), 2), std::string("f"));
+    QCOMPARE(nameAt(walk.handle(), 1), std::string("d"));
+    QCOMPARE(nameAt(walk.handle(), 3), std::string("h"));
+    QCOMPARE(nameAt(walk.handle(), 4), noMore);
+    QCOMPARE(nameAt(walk.handle(), 0), std::string("b"));
+    QCOMPARE(nameAt(walk.handle(), 1), std::string("d"));
+
+    // A subkey made during the walk: one ahead of it is met, one behind it is
+    // not, and no name comes twice.
+    {
+        Key behind(HKEY_CURRENT_USER, "SOFTWARE\\Walk\\a");
+        Key ahead(HKEY_CURRENT_USER, "SOFTWARE\\Walk\\e");
+    }
+    QCOMPARE(nameAt(walk.handle(), 2), std::string("e"));
+    QCOMPARE(nameAt(walk.handle(), 3), std::string("f"));
+    QCOMPARE(nameAt(walk.handle(), 4), std::string("h"));
+    QCOMPARE(nameAt(walk.handle(), 5), noMore);
+    // A new walk sees them all.
+    QStringList names;
+    for (DWORD index = 0; nameAt(walk.handle(), index) != noMore; ++index)
+        names << QString::fromStdString(nameAt(walk.handle(), index));
+    QCOMPARE(names, QStringList({"a", "b", "d", "e", "f", "h"}));
 }
 
 void tst_WinRegistry::namesIgnoreCaseAndKeepSpelling()

@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 using namespace hivelink;
@@ -41,6 +45,34 @@ bool keyExists(HKEY root, const std::string& path)
     return exists;
 }
 
+// Gives the key SOFTWARE\Many the subkeys k00000, k00001, ... in one
+// transaction, as a program would have made them one by one.
+void addManySubkeys(const QString& store, int count)
+{
+    save(HKEY_CURRENT_USER, "SOFTWARE\\Many", "v", "1");
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(store.toUtf8().constData(), &db), SQLITE_OK);
+    const std::string sql =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+        ") INSERT INTO keys(parent, name, fold, written) SELECT (SELECT id FROM keys WHERE fold = 'MANY'), "
+        "printf('k%05d', i), printf('K%05d', i), 0 FROM n";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+std::string manyNames(int from, int to)
+{
+    std::string names;
+    char name[16];
+    for (int i = from; i < to; ++i) {
+        std::snprintf(name, sizeof name, "k%05d\r\n", i);
+        names += name;
+    }
+    return names;
+}
+
 } // namespace
 
 class tst_rRegistry : public QObject {
@@ -52,6 +84,8 @@ private slots:
     void valueOfEachType();
     void enumeration_data();
     void enumeration();
+    void enumerationIndexOverflows_data();
+    void enumerationIndexOverflows();
     void saveCreatesWholePath();
     void deleteRemovesOnlyThatValue();
     void deleteOfMissingValueOrKeyIsSilent();
@@ -160,6 +194,42 @@ void tst_rRegistry::enumeration()
     save(HKEY_CURRENT_USER, "SOFTWARE\\Long\\" + std::string(255, 'k'), "v", "4");
     QCOMPARE(rRegistry().RegQueryEnumKeyExValue(HKEY_CURRENT_USER, path.toStdString(), filter.toStdString()),
              bytes(expected));
+}
+
+void tst_rRegistry::enumerationIndexOverflows_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("overflows");
+    QTest::addColumn<QByteArray>("expected");
+
+    // The index is a 16-bit signed number: 0 .. 32767 are fine, the step past
+    // the last one fails even when the key has no further subkeys.
+    QTest::newRow("32767 subkeys") << 32767 << "" << false << QByteArray::fromStdString(manyNames(0, 32767));
+    QTest::newRow("32767 subkeys, filter") << 32767 << "k3276" << false
+                                           << QByteArray::fromStdString(manyNames(32760, 32767));
+    QTest::newRow("32768 subkeys") << 32768 << "" << true << QByteArray();
+    QTest::newRow("32768 subkeys, filter") << 32768 << "k00001" << true << QByteArray();
+}
+
+void tst_rRegistry::enumerationIndexOverflows()
+{
+    QFETCH(int, count);
+    QFETCH(QString, filter);
+    QFETCH(bool, overflows);
+    QFETCH(QByteArray, expected);
+    StoreFixture store;
+    addManySubkeys(store.path(), count);
+    const rRegistry registry;
+    if (overflows) {
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                                 registry.RegQueryEnumKeyExValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", filter.toStdString()));
+        // The failed call left no key open behind it.
+        QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", "v"), std::string("1"));
+    } else {
+        QCOMPARE(registry.RegQueryEnumKeyExValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", filter.toStdString()),
+                 bytes(expected));
+    }
 }
 
 void tst_rRegistry::saveCreatesWholePath()
