@@ -314,16 +314,38 @@ QSize usrctlFillgauge::sizeHint() const
     return QSize(120, int(std::ceil(QFontMetricsF(font_).height())) + 6);
 }
 
-void usrctlFillgauge::repaintSurface()
+usrctlFillgauge::PictureKey usrctlFillgauge::pictureKey() const
+{
+    const FillgaugeFigures figures = FillgaugeFigures::shareOf(value_, maxValue_);
+    PictureKey key;
+    key.size = size();
+    key.backColor = OleColor::toColor(backColor_, palette()).rgba();
+    key.foreColor = OleColor::toColor(foreColor_, palette()).rgba();
+    key.font = font_;
+    key.textBefore = textBefore_;
+    key.textAfterProgress = textAfterProgress_;
+    key.showStatus = showStatus_;
+    key.shownPercent = showStatus_ ? figures.percent : 0;
+    key.bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, key.size);
+    if (key.bar.isEmpty())
+        key.bar = QRect();
+    return key;
+}
+
+bool usrctlFillgauge::repaintSurface()
 {
     // The surface covers the control: a new size starts a new, cleared picture.
     if (picture_.size() != size()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
+        painted_.reset();
         if (!picture_.isNull())
             picture_.fill(OleColor::toColor(backColor_, palette()));
     }
 
     // Everything that can fail comes before the picture is touched.
+    PictureKey key = pictureKey();
+    if (painted_ && *painted_ == key)
+        return false;
     const FillgaugeFigures figures =
         FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
     const QFontMetricsF metrics = picture_.isNull() ? QFontMetricsF(font_, this) : QFontMetricsF(font_, &picture_);
@@ -331,35 +353,37 @@ void usrctlFillgauge::repaintSurface()
     const std::int16_t textHeight = FillgaugeFigures::toInteger16(metrics.height());
     const std::int16_t x = FillgaugeFigures::toInteger16(width() / 2.0 - textWidth / 2.0);
     const std::int16_t y = FillgaugeFigures::toInteger16(height() / 2.0 - textHeight / 2.0);
-    const QRect bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, size());
-    if (picture_.isNull())
-        return;
-
-    const QColor backColor = OleColor::toColor(backColor_, palette());
-    const QColor foreColor = OleColor::toColor(foreColor_, palette());
-    QPainter painter(&picture_);
-    painter.fillRect(picture_.rect(), backColor);
-    painter.setFont(font_);
-    painter.setPen(foreColor);
-    painter.drawText(QPointF(x, y + metrics.ascent()), figures.printedText);
-    if (!bar.isEmpty()) {
-        // Not-xor-pen: the bar shows in the fore colour over the back colour,
-        // and the text it covers turns to the back colour's complement.
-        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        painter.fillRect(bar, foreColor);
+    if (!picture_.isNull()) {
+        const QColor backColor = QColor::fromRgba(key.backColor);
+        const QColor foreColor = QColor::fromRgba(key.foreColor);
+        QPainter painter(&picture_);
+        painter.fillRect(picture_.rect(), backColor);
+        painter.setFont(font_);
+        painter.setPen(foreColor);
+        painter.drawText(QPointF(x, y + metrics.ascent()), figures.printedText);
+        if (!key.bar.isEmpty()) {
+            // Not-xor-pen: the bar shows in the fore colour over the back colour,
+            // and the text it covers turns to the back colour's complement.
+            painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            painter.fillRect(key.bar, foreColor);
+        }
     }
+    painted_ = std::move(key);
+    return true;
 }
 
 void usrctlFillgauge::redraw()
 {
+    bool painted = false;
     try {
-        repaintSurface();
+        painted = repaintSurface();
     } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     } catch (const std::bad_alloc&) {
         throw FillgaugeError(err::OutOfMemory, ErrorSource, FillgaugeError::standardDescription(err::OutOfMemory));
     }
-    update();
+    if (painted)
+        update();
 }
 
 // For the redraws that no caller asked for (new size, new palette): a fault
