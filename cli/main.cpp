@@ -12,7 +12,7 @@
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Yield.h"
+#include "platform/EventLoopYield.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -35,11 +35,6 @@ void onInterrupt(int)
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
     std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends the program at once
-}
-
-void processPendingEvents(void*)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 std::int32_t processorCount(velomark::SystemInfo& info)
@@ -90,6 +85,7 @@ int main(int argc, char* argv[])
     }
     const CommandLine& options = *reading.options;
 
+    EventLoopYield::chooseDispatcher(); // the same yield as the other program
     QCoreApplication app(argc, argv);
     StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
@@ -127,7 +123,7 @@ int main(int argc, char* argv[])
     NullSettingSwitch settingSwitch;
     RunDriver driver(host, settingSwitch);
     driver.setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
-    setYieldHook(processPendingEvents);
+    EventLoopYield::install();
 
     try {
         driver.start();

@@ -1,0 +1,123 @@
+// The classic counts of the math and language tests as the window makes them
+// and as velomark-cli makes them, side by side in one process with the yield
+// both programs install: each repetition makes one call of a test through the
+// current-test gauge of a real main window (shown, its timer running) and one
+// through the headless host's plain gauge, in alternating order, and reports
+// both rates (rounds per second) and their ratio, window / command line.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise
+// (QT_QPA_PLATFORM=xcb with DISPLAY set measures a real X server).
+
+#include "bench/QuietServices.h"
+#include "cli/CliHost.h"
+#include "cli/RunReport.h"
+#include "engine/SuiteDispatcher.h"
+#include "platform/EventLoopYield.h"
+#include "runtime/DateTime.h"
+#include "runtime/RunState.h"
+#include "runtime/Yield.h"
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
+#include "window/frmTester.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+
+using namespace velomark;
+
+namespace {
+
+// Short calls keep the whole program to a few minutes; a call runs its
+// duration plus the part of a second its start fell into.
+constexpr int kSecondsPerCall = 2;
+
+struct Hosts {
+    QuietServices services;
+    frmTester window{services, StartupInfo{true, 2}};
+    RunReport report{Selection::All, kSecondsPerCall};
+    CliHost cli{Selection::All, kSecondsPerCall, report, false};
+    SuiteDispatcher suites;
+};
+
+Hosts* madeHosts = nullptr;
+
+Hosts& hosts() { return *madeHosts; }
+
+// Rounds per second of one call through the gauge.
+double rate(const CatalogueRow& row, ProgressGauge& gauge)
+{
+    runState().running = true;
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t count =
+        hosts().suites.call(row, 0, gauge, DateTime::timeSerial(0, 0, kSecondsPerCall));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    runState().running = false;
+    return count / elapsed.count();
+}
+
+void BM_ClassicCounts(benchmark::State& state, const char* key)
+{
+    const CatalogueRow* row = Catalogue::find(key);
+    if (!row) {
+        state.SkipWithError("unknown test key");
+        return;
+    }
+    static int repetition = 0;
+    ProgressGauge& windowGauge = hosts().window.gauge(control::pbCurrent);
+    ProgressGauge& cliGauge = hosts().cli.currentGauge();
+    double windowRate = 0.0;
+    double cliRate = 0.0;
+    for (auto _ : state) {
+        // Whichever goes first may meet a different load: take turns.
+        if (repetition++ % 2 == 0) {
+            windowRate = rate(*row, windowGauge);
+            cliRate = rate(*row, cliGauge);
+        } else {
+            cliRate = rate(*row, cliGauge);
+            windowRate = rate(*row, windowGauge);
+        }
+    }
+    state.counters["window_per_s"] = windowRate;
+    state.counters["cli_per_s"] = cliRate;
+    state.counters["ratio"] = windowRate / cliRate;
+}
+
+void registerTests()
+{
+    for (const char* key : {"MATHADD", "MATHDELETE", "MATHDIVIDE", "MATHMULTIPLY", "MATHINTEGRAL", "MATHPI",
+                            "VBBYTE", "VBDOLOOP", "VBFORLOOP", "VBIFCLAUSE", "VBSELECTCLAUSE", "VBSTRING",
+                            "VBRANDOM"})
+        benchmark::RegisterBenchmark((std::string("BM_ClassicCounts/") + key).c_str(), BM_ClassicCounts, key)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kSecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    EventLoopYield::chooseDispatcher();
+    QApplication app(argc, argv);
+    StringTable::setLanguage(Language::English);
+    EventLoopYield::install();
+    {
+        Hosts made;
+        made.window.show();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        madeHosts = &made;
+        registerTests();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        madeHosts = nullptr;
+    }
+    setYieldHook(nullptr);
+    return 0;
+}
