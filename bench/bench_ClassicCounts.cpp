@@ -85,8 +85,22 @@ void BM_ClassicCounts(benchmark::State& state, const char* key)
     state.counters["ratio"] = windowRate / cliRate;
 }
 
+// The progress step alone: a Value write that leaves the picture as it is,
+// through the window's gauge and through the plain one.
+void BM_ProgressStep(benchmark::State& state, bool window)
+{
+    ProgressGauge& gauge = window ? static_cast<ProgressGauge&>(hosts().window.gauge(control::pbCurrent))
+                                  : hosts().cli.currentGauge();
+    gauge.SetMaxValue(60);
+    gauge.SetValue(30);
+    for (auto _ : state)
+        gauge.SetValue(30);
+}
+
 void registerTests()
 {
+    benchmark::RegisterBenchmark("BM_ProgressStep/window", BM_ProgressStep, true);
+    benchmark::RegisterBenchmark("BM_ProgressStep/cli", BM_ProgressStep, false);
     for (const char* key : {"MATHADD", "MATHDELETE", "MATHDIVIDE", "MATHMULTIPLY", "MATHINTEGRAL", "MATHPI",
                             "VBBYTE", "VBDOLOOP", "VBFORLOOP", "VBIFCLAUSE", "VBSELECTCLAUSE", "VBSTRING",
                             "VBRANDOM"})

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <bit>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 namespace fillgauge {
 
@@ -101,6 +103,14 @@ bool isZeroOrEmpty(const QVariant& value)
     return !value.isValid() || (FillgaugeFigures::isNumberType(value) && value.toDouble() == 0.0);
 }
 
+// Two reals with the same bits: storing one over the other changes nothing.
+bool isSameReal(const QVariant& a, const QVariant& b)
+{
+    return a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double
+        && std::bit_cast<quint64>(*static_cast<const double*>(a.constData()))
+        == std::bit_cast<quint64>(*static_cast<const double*>(b.constData()));
+}
+
 } // namespace
 
 usrctlFillgauge::usrctlFillgauge(QWidget* parent)
@@ -139,8 +149,14 @@ QVariant usrctlFillgauge::Value() const { return value_; }
 
 void usrctlFillgauge::SetValue(const QVariant& value)
 {
+    // The timed loops write the same whole second many times over: the same
+    // number again, on a picture that shows it, is already stored and shown.
+    if (valueAsPainted_ && isSameReal(value, value_) && picture_.size() == size()) {
+        emit PropertyChanged(QStringLiteral("Value"));
+        return;
+    }
     value_ = value;
-    redraw();
+    redraw(Change::Value);
     emit PropertyChanged(QStringLiteral("Value"));
 }
 
@@ -279,6 +295,7 @@ void usrctlFillgauge::ReadProperties(const QVariantMap& bag)
         horizontal_ = horizontal;
         textAfterProgress_ = textAfterProgress;
         textBefore_ = textBefore;
+        othersAsPainted_ = valueAsPainted_ = false;
     } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     }
@@ -314,9 +331,15 @@ QSize usrctlFillgauge::sizeHint() const
     return QSize(120, int(std::ceil(QFontMetricsF(font_).height())) + 6);
 }
 
-usrctlFillgauge::PictureKey usrctlFillgauge::pictureKey() const
+std::pair<std::int32_t, QRect> usrctlFillgauge::valueKey(QSize surface) const
 {
     const FillgaugeFigures figures = FillgaugeFigures::shareOf(value_, maxValue_);
+    const QRect bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, surface);
+    return {showStatus_ ? figures.percent : 0, bar.isEmpty() ? QRect() : bar};
+}
+
+usrctlFillgauge::PictureKey usrctlFillgauge::pictureKey() const
+{
     PictureKey key;
     key.size = size();
     key.backColor = OleColor::toColor(backColor_, palette()).rgba();
@@ -325,15 +348,23 @@ usrctlFillgauge::PictureKey usrctlFillgauge::pictureKey() const
     key.textBefore = textBefore_;
     key.textAfterProgress = textAfterProgress_;
     key.showStatus = showStatus_;
-    key.shownPercent = showStatus_ ? figures.percent : 0;
-    key.bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, key.size);
-    if (key.bar.isEmpty())
-        key.bar = QRect();
+    std::tie(key.shownPercent, key.bar) = valueKey(key.size);
     return key;
 }
 
-bool usrctlFillgauge::repaintSurface()
+bool usrctlFillgauge::repaintSurface(Change change)
 {
+    valueAsPainted_ = false;
+    // The timed loops' progress step: a new Value, all else as painted.
+    if (change == Change::Value && othersAsPainted_ && painted_ && picture_.size() == size()) {
+        const auto [shownPercent, bar] = valueKey(picture_.size());
+        if (shownPercent == painted_->shownPercent && bar == painted_->bar) {
+            valueAsPainted_ = true;
+            return false;
+        }
+    }
+    othersAsPainted_ = false;
+
     // The surface covers the control: a new size starts a new, cleared picture.
     if (picture_.size() != size()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
@@ -344,8 +375,10 @@ bool usrctlFillgauge::repaintSurface()
 
     // Everything that can fail comes before the picture is touched.
     PictureKey key = pictureKey();
-    if (painted_ && *painted_ == key)
+    if (painted_ && *painted_ == key) {
+        othersAsPainted_ = valueAsPainted_ = true;
         return false;
+    }
     const FillgaugeFigures figures =
         FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
     const QFontMetricsF metrics = picture_.isNull() ? QFontMetricsF(font_, this) : QFontMetricsF(font_, &picture_);
@@ -369,14 +402,15 @@ bool usrctlFillgauge::repaintSurface()
         }
     }
     painted_ = std::move(key);
+    othersAsPainted_ = valueAsPainted_ = true;
     return true;
 }
 
-void usrctlFillgauge::redraw()
+void usrctlFillgauge::redraw(Change change)
 {
     bool painted = false;
     try {
-        painted = repaintSurface();
+        painted = repaintSurface(change);
     } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     } catch (const std::bad_alloc&) {

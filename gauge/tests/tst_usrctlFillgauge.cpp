@@ -127,10 +127,12 @@ private slots:
     void growsFromEachEdge();
     void textUnderTheBarIsInverted();
     void resizeRedrawsAtTheNewSize();
+    void hiddenResizeThenSameValuePaintsAtTheNewSize();
     void everyWriteRedrawsThenNotifiesItsName_data();
     void everyWriteRedrawsThenNotifiesItsName();
     void repaintsOnlyWhenThePictureChanges_data();
     void repaintsOnlyWhenThePictureChanges();
+    void valueWriteShowsWhatTheBagBrought();
     void refusedMaxValueChangesNothing_data();
     void refusedMaxValueChangesNothing();
     void drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName_data();
@@ -395,6 +397,20 @@ void tst_usrctlFillgauge::resizeRedrawsAtTheNewSize()
     QCOMPARE(firstDifference(rendered(*gauge), picture), QString());
 }
 
+// A hidden gauge learns its new size only when shown; a write before that
+// still paints at the new size, even one of the Value it has.
+void tst_usrctlFillgauge::hiddenResizeThenSameValuePaintsAtTheNewSize()
+{
+    auto gauge = makeGauge(QSize(200, 40));
+    gauge->SetMaxValue(60);
+    gauge->SetValue(30.0);
+    gauge->resize(120, 80);
+    gauge->SetValue(30.0);
+    QCOMPARE(gauge->Picture().size(), QSize(120, 80));
+    QCOMPARE(gauge->Picture().convertToFormat(QImage::Format_RGB32).pixel(59, 79), rgbOf(kDarkBlue));
+    QCOMPARE(gauge->Picture().convertToFormat(QImage::Format_RGB32).pixel(60, 79), rgbOf(kWhite));
+}
+
 void tst_usrctlFillgauge::everyWriteRedrawsThenNotifiesItsName_data()
 {
     QTest::addColumn<QByteArray>("property");
@@ -463,7 +479,10 @@ void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges_data()
     QFont bigger = usrctlFillgauge::defaultFont();
     bigger.setPixelSize(18);
 
+    const QVariantMap real{{QStringLiteral("Value"), 503.0}};
     QTest::newRow("Value, the same") << plain << QByteArray("Value") << QVariant(503) << false;
+    QTest::newRow("Value, the same real") << real << QByteArray("Value") << QVariant(503.0) << false;
+    QTest::newRow("Value, a real one pixel less") << real << QByteArray("Value") << QVariant(502.0) << true;
     QTest::newRow("Value, the same as a real") << plain << QByteArray("Value") << QVariant(503.0) << false;
     QTest::newRow("Value, the same as text") << plain << QByteArray("Value") << QVariant(QStringLiteral("503")) << false;
     QTest::newRow("Value, under a pixel, same percent") << plain << QByteArray("Value") << QVariant(504) << false;
@@ -539,6 +558,32 @@ void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges()
                              fresh->Picture().convertToFormat(QImage::Format_RGB32)),
              QString());
     QCOMPARE(firstDifference(rendered(*gauge), rendered(*fresh)), QString());
+}
+
+// Reading the bag does not redraw; the next write, even of the Value the
+// gauge has, shows what was read.
+void tst_usrctlFillgauge::valueWriteShowsWhatTheBagBrought()
+{
+    auto gauge = makeGauge(QSize(200, 30));
+    gauge->SetMaxValue(60);
+    gauge->SetValue(30);
+    const QImage before = gauge->Picture();
+    gauge->ReadProperties({{QStringLiteral("MaxValue"), 60},
+                           {QStringLiteral("Value"), 30},
+                           {QStringLiteral("TextBeforeProgress"), QStringLiteral("CPU")},
+                           {QStringLiteral("ProgressColor"), 0x000000FF}});
+    QVERIFY(gauge->Picture() == before);
+
+    gauge->SetValue(30);
+    auto fresh = makeGauge(QSize(200, 30));
+    fresh->SetMaxValue(60);
+    fresh->SetValue(30);
+    fresh->SetTextBefore(QStringLiteral("CPU"));
+    fresh->SetProgressColor(0x000000FF);
+    fresh->SetFont(gauge->Font()); // the bag without a font brings the ambient one
+    QCOMPARE(firstDifference(gauge->Picture().convertToFormat(QImage::Format_RGB32),
+                             fresh->Picture().convertToFormat(QImage::Format_RGB32)),
+             QString());
 }
 
 void tst_usrctlFillgauge::refusedMaxValueChangesNothing_data()
@@ -630,7 +675,8 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
         QCOMPARE(gauge->Value(), value);
     QCOMPARE(notices.count(), 0);
     QVERIFY(gauge->Picture() == before);
-    // The failed painting is not taken for the picture: the same write fails again.
+    // The failed painting is not taken for the picture: the same write fails
+    // again, and so does a Value write that would show the stored text.
     const FillgaugeError again = raisedBy([&] {
         if (faultyText)
             gauge->SetTextBefore(textBefore);
@@ -638,6 +684,8 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
             gauge->SetValue(value);
     });
     QCOMPARE(again.number(), number);
+    if (faultyText)
+        QCOMPARE(raisedBy([&] { gauge->SetValue(value); }).number(), number);
 
     // A resize cannot hand the fault on: it logs it and leaves a plain surface.
     warnings().clear();

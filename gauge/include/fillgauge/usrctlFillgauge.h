@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace fillgauge {
 
@@ -135,12 +136,17 @@ private:
         bool operator==(const PictureKey&) const = default;
     };
 
-    void redraw();
+    // What a redraw follows: a new Value alone, or anything.
+    enum class Change { Value, Any };
+
+    void redraw(Change change = Change::Any);
     void redrawQuietly();
     // Paints the kept picture unless it already shows the current key; says
     // whether it painted.
-    bool repaintSurface();
+    bool repaintSurface(Change change = Change::Any);
     PictureKey pictureKey() const;
+    // The parts of the key that Value moves: the shown percentage and the bar.
+    std::pair<std::int32_t, QRect> valueKey(QSize surface) const;
     QFont ambientFont() const;
 
     QString textAfterProgress_;
@@ -159,6 +165,12 @@ private:
     // What the kept picture was painted from; empty when it was never painted
     // at its size.
     std::optional<PictureKey> painted_;
+    // Whether every input but Value is still as painted_ holds it, so that a
+    // Value write need only compare the percentage and the bar: set by a
+    // redraw that found or painted the whole key, cleared by reading the bag.
+    bool othersAsPainted_ = false;
+    // Whether Value is as painted_ holds it too (the last redraw succeeded).
+    bool valueAsPainted_ = false;
     // The colours that enabling brings back.
     quint32 savedBackColor_;
     quint32 savedForeColor_;
