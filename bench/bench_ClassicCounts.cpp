@@ -25,6 +25,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <ctime>
 
 using namespace velomark;
 
@@ -32,7 +33,7 @@ namespace {
 
 // Short calls keep the whole program to a few minutes; a call runs its
 // duration plus the part of a second its start fell into.
-constexpr int kSecondsPerCall = 2;
+constexpr int kSecondsPerCall = 1;
 
 struct Hosts {
     QuietServices services;
@@ -46,16 +47,32 @@ Hosts* madeHosts = nullptr;
 
 Hosts& hosts() { return *madeHosts; }
 
-// Rounds per second of one call through the gauge.
-double rate(const CatalogueRow& row, ProgressGauge& gauge)
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Rounds per second of one call through the gauge: per second of the wall
+// clock, as the programs count, and per second of this thread's processor
+// time, which the other work on a busy machine disturbs far less.
+struct Rates {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+Rates rate(const CatalogueRow& row, ProgressGauge& gauge)
 {
     runState().running = true;
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const std::int32_t count =
         hosts().suites.call(row, 0, gauge, DateTime::timeSerial(0, 0, kSecondsPerCall));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double cpu = threadSeconds() - cpuStart;
     runState().running = false;
-    return count / elapsed.count();
+    return {count / elapsed.count(), count / cpu};
 }
 
 void BM_ClassicCounts(benchmark::State& state, const char* key)
@@ -68,21 +85,22 @@ void BM_ClassicCounts(benchmark::State& state, const char* key)
     static int repetition = 0;
     ProgressGauge& windowGauge = hosts().window.gauge(control::pbCurrent);
     ProgressGauge& cliGauge = hosts().cli.currentGauge();
-    double windowRate = 0.0;
-    double cliRate = 0.0;
+    Rates window;
+    Rates cli;
     for (auto _ : state) {
         // Whichever goes first may meet a different load: take turns.
         if (repetition++ % 2 == 0) {
-            windowRate = rate(*row, windowGauge);
-            cliRate = rate(*row, cliGauge);
+            window = rate(*row, windowGauge);
+            cli = rate(*row, cliGauge);
         } else {
-            cliRate = rate(*row, cliGauge);
-            windowRate = rate(*row, windowGauge);
+            cli = rate(*row, cliGauge);
+            window = rate(*row, windowGauge);
         }
     }
-    state.counters["window_per_s"] = windowRate;
-    state.counters["cli_per_s"] = cliRate;
-    state.counters["ratio"] = windowRate / cliRate;
+    state.counters["window_per_s"] = window.wall;
+    state.counters["cli_per_s"] = cli.wall;
+    state.counters["ratio"] = window.wall / cli.wall;
+    state.counters["cpu_ratio"] = window.cpu / cli.cpu;
 }
 
 // The progress step alone: a Value write that leaves the picture as it is,
@@ -106,7 +124,7 @@ void registerTests()
                             "VBRANDOM"})
         benchmark::RegisterBenchmark((std::string("BM_ClassicCounts/") + key).c_str(), BM_ClassicCounts, key)
             ->Iterations(1)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kSecond);
 }
