@@ -28,9 +28,9 @@ public:
             void GetLoad(std::int32_t& v) override { v = 50; }
         };
         struct Counter final : CpuLoadCounter {
-            void StartLoad() override {}
+            void StartLoad() override { }
             void GetLoad(std::int32_t& v) override { v = 50; }
-            void StopLoad() override {}
+            void StopLoad() override { }
         };
         std::unique_ptr<OsInfo> createOsInfo() override { return std::make_unique<Os>(); }
         std::unique_ptr<CpuInfo> createCpuInfo() override { return nullptr; }
@@ -45,8 +45,11 @@ public:
     Info info;
     SystemInfo& systemInfo() override { return info; }
     std::unique_ptr<PriorityControl> createPriorityControl() override { return std::make_unique<Priority>(); }
-    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override { return std::make_unique<NullSettingSwitch>(); }
-    void startExternalProgram(const std::string&, const std::string&) override {}
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override
+    {
+        return std::make_unique<NullSettingSwitch>();
+    }
+    void startExternalProgram(const std::string&, const std::string&) override { }
 };
 
 } // namespace velomark

@@ -45,7 +45,10 @@ struct Hosts {
 
 Hosts* madeHosts = nullptr;
 
-Hosts& hosts() { return *madeHosts; }
+Hosts& hosts()
+{
+    return *madeHosts;
+}
 
 double threadSeconds()
 {
@@ -67,8 +70,7 @@ Rates rate(const CatalogueRow& row, ProgressGauge& gauge)
     runState().running = true;
     const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t count =
-        hosts().suites.call(row, 0, gauge, DateTime::timeSerial(0, 0, kSecondsPerCall));
+    const std::int32_t count = hosts().suites.call(row, 0, gauge, DateTime::timeSerial(0, 0, kSecondsPerCall));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double cpu = threadSeconds() - cpuStart;
     runState().running = false;
@@ -107,8 +109,8 @@ void BM_ClassicCounts(benchmark::State& state, const char* key)
 // through the window's gauge and through the plain one.
 void BM_ProgressStep(benchmark::State& state, bool window)
 {
-    ProgressGauge& gauge = window ? static_cast<ProgressGauge&>(hosts().window.gauge(control::pbCurrent))
-                                  : hosts().cli.currentGauge();
+    ProgressGauge& gauge
+        = window ? static_cast<ProgressGauge&>(hosts().window.gauge(control::pbCurrent)) : hosts().cli.currentGauge();
     gauge.SetMaxValue(60);
     gauge.SetValue(30);
     for (auto _ : state)
@@ -119,9 +121,8 @@ void registerTests()
 {
     benchmark::RegisterBenchmark("BM_ProgressStep/window", BM_ProgressStep, true);
     benchmark::RegisterBenchmark("BM_ProgressStep/cli", BM_ProgressStep, false);
-    for (const char* key : {"MATHADD", "MATHDELETE", "MATHDIVIDE", "MATHMULTIPLY", "MATHINTEGRAL", "MATHPI",
-                            "VBBYTE", "VBDOLOOP", "VBFORLOOP", "VBIFCLAUSE", "VBSELECTCLAUSE", "VBSTRING",
-                            "VBRANDOM"})
+    for (const char* key : {"MATHADD", "MATHDELETE", "MATHDIVIDE", "MATHMULTIPLY", "MATHINTEGRAL", "MATHPI", "VBBYTE",
+                            "VBDOLOOP", "VBFORLOOP", "VBIFCLAUSE", "VBSELECTCLAUSE", "VBSTRING", "VBRANDOM"})
         benchmark::RegisterBenchmark((std::string("BM_ClassicCounts/") + key).c_str(), BM_ClassicCounts, key)
             ->Iterations(1)
             ->Repetitions(5)
