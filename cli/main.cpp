@@ -12,7 +12,7 @@
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Yield.h"
+#include "platform/EventLoopYield.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -83,11 +83,6 @@ bool exportCanBeWritten(const velomark::CommandLine& options)
     return true;
 }
 
-void processPendingEvents(void*)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 std::int32_t processorCount(velomark::SystemInfo& info)
 {
     std::int32_t count = 0;
@@ -139,6 +134,7 @@ int main(int argc, char* argv[])
     if (options.command == CommandLine::Command::Run && !exportCanBeWritten(options))
         return 2;
 
+    EventLoopYield::chooseDispatcher(); // the same yield as the other program
     QCoreApplication app(argc, argv);
     StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
 
@@ -183,7 +179,7 @@ int main(int argc, char* argv[])
     NullSettingSwitch settingSwitch;
     RunDriver driver(host, settingSwitch);
     driver.setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
-    setYieldHook(processPendingEvents);
+    EventLoopYield::install();
 
     try {
         driver.start();

@@ -9,7 +9,7 @@
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SingleInstance.h"
 #include "runtime/RuntimeError.h"
-#include "runtime/Yield.h"
+#include "platform/EventLoopYield.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -39,11 +39,6 @@ public:
     }
 };
 
-void processPendingEvents(void*)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -66,6 +61,7 @@ int main(int argc, char* argv[])
     if (!instance.mayStart(std::cerr))
         return 0;
 
+    EventLoopYield::chooseDispatcher(); // the same yield as the other program
     Application app(argc, argv);
     StringTable::setLanguage(options.language.value_or(StringTable::languageFromEnvironment()));
     const auto qtTexts = QtTranslations::load(StringTable::language());
@@ -82,7 +78,7 @@ int main(int argc, char* argv[])
         SysInfoLauncher::RegisterKnownTool(path);
 
     DesktopServices services(systemInfo);
-    setYieldHook(processPendingEvents);
+    EventLoopYield::install();
     frmTester window(services, startup);
     window.controller().setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
     window.show();

@@ -79,8 +79,7 @@ std::int16_t FillgaugeFigures::toInteger16(double value)
     return std::int16_t(rounded);
 }
 
-FillgaugeFigures FillgaugeFigures::compute(const QVariant& value, const QVariant& maxValue, bool showStatus,
-                                           const QString& textBefore, const QString& textAfterProgress)
+FillgaugeFigures FillgaugeFigures::shareOf(const QVariant& value, const QVariant& maxValue)
 {
     FillgaugeFigures figures;
     const double total = toNumber(maxValue);
@@ -96,7 +95,13 @@ FillgaugeFigures FillgaugeFigures::compute(const QVariant& value, const QVariant
         FillgaugeError::raise(err::Overflow);
     figures.percent = std::int32_t(percent);
     figures.fraction = figures.share / 100.0f;
+    return figures;
+}
 
+FillgaugeFigures FillgaugeFigures::compute(const QVariant& value, const QVariant& maxValue, bool showStatus,
+                                           const QString& textBefore, const QString& textAfterProgress)
+{
+    FillgaugeFigures figures = shareOf(value, maxValue);
     if (showStatus)
         figures.percentText = QString::number(figures.percent) + QLatin1Char('%');
     figures.measuredText = textBefore;

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <bit>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 namespace fillgauge {
 
@@ -101,6 +103,14 @@ bool isZeroOrEmpty(const QVariant& value)
     return !value.isValid() || (FillgaugeFigures::isNumberType(value) && value.toDouble() == 0.0);
 }
 
+// Two reals with the same bits: storing one over the other changes nothing.
+bool isSameReal(const QVariant& a, const QVariant& b)
+{
+    return a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double
+        && std::bit_cast<quint64>(*static_cast<const double*>(a.constData()))
+        == std::bit_cast<quint64>(*static_cast<const double*>(b.constData()));
+}
+
 } // namespace
 
 usrctlFillgauge::usrctlFillgauge(QWidget* parent)
@@ -139,8 +149,14 @@ QVariant usrctlFillgauge::Value() const { return value_; }
 
 void usrctlFillgauge::SetValue(const QVariant& value)
 {
+    // The timed loops write the same whole second many times over: the same
+    // number again, on a picture that shows it, is already stored and shown.
+    if (valueAsPainted_ && isSameReal(value, value_) && picture_.size() == size()) {
+        emit PropertyChanged(QStringLiteral("Value"));
+        return;
+    }
     value_ = value;
-    redraw();
+    redraw(Change::Value);
     emit PropertyChanged(QStringLiteral("Value"));
 }
 
@@ -279,6 +295,7 @@ void usrctlFillgauge::ReadProperties(const QVariantMap& bag)
         horizontal_ = horizontal;
         textAfterProgress_ = textAfterProgress;
         textBefore_ = textBefore;
+        othersAsPainted_ = valueAsPainted_ = false;
     } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     }
@@ -314,16 +331,54 @@ QSize usrctlFillgauge::sizeHint() const
     return QSize(120, int(std::ceil(QFontMetricsF(font_).height())) + 6);
 }
 
-void usrctlFillgauge::repaintSurface()
+std::pair<std::int32_t, QRect> usrctlFillgauge::valueKey(QSize surface) const
 {
+    const FillgaugeFigures figures = FillgaugeFigures::shareOf(value_, maxValue_);
+    const QRect bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, surface);
+    return {showStatus_ ? figures.percent : 0, bar.isEmpty() ? QRect() : bar};
+}
+
+usrctlFillgauge::PictureKey usrctlFillgauge::pictureKey() const
+{
+    PictureKey key;
+    key.size = size();
+    key.backColor = OleColor::toColor(backColor_, palette()).rgba();
+    key.foreColor = OleColor::toColor(foreColor_, palette()).rgba();
+    key.font = font_;
+    key.textBefore = textBefore_;
+    key.textAfterProgress = textAfterProgress_;
+    key.showStatus = showStatus_;
+    std::tie(key.shownPercent, key.bar) = valueKey(key.size);
+    return key;
+}
+
+bool usrctlFillgauge::repaintSurface(Change change)
+{
+    valueAsPainted_ = false;
+    // The timed loops' progress step: a new Value, all else as painted.
+    if (change == Change::Value && othersAsPainted_ && painted_ && picture_.size() == size()) {
+        const auto [shownPercent, bar] = valueKey(picture_.size());
+        if (shownPercent == painted_->shownPercent && bar == painted_->bar) {
+            valueAsPainted_ = true;
+            return false;
+        }
+    }
+    othersAsPainted_ = false;
+
     // The surface covers the control: a new size starts a new, cleared picture.
     if (picture_.size() != size()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
+        painted_.reset();
         if (!picture_.isNull())
             picture_.fill(OleColor::toColor(backColor_, palette()));
     }
 
     // Everything that can fail comes before the picture is touched.
+    PictureKey key = pictureKey();
+    if (painted_ && *painted_ == key) {
+        othersAsPainted_ = valueAsPainted_ = true;
+        return false;
+    }
     const FillgaugeFigures figures =
         FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
     const QFontMetricsF metrics = picture_.isNull() ? QFontMetricsF(font_, this) : QFontMetricsF(font_, &picture_);
@@ -331,35 +386,38 @@ void usrctlFillgauge::repaintSurface()
     const std::int16_t textHeight = FillgaugeFigures::toInteger16(metrics.height());
     const std::int16_t x = FillgaugeFigures::toInteger16(width() / 2.0 - textWidth / 2.0);
     const std::int16_t y = FillgaugeFigures::toInteger16(height() / 2.0 - textHeight / 2.0);
-    const QRect bar = FillgaugeFigures::barRect(figures.fraction, horizontal_, backwards_, size());
-    if (picture_.isNull())
-        return;
-
-    const QColor backColor = OleColor::toColor(backColor_, palette());
-    const QColor foreColor = OleColor::toColor(foreColor_, palette());
-    QPainter painter(&picture_);
-    painter.fillRect(picture_.rect(), backColor);
-    painter.setFont(font_);
-    painter.setPen(foreColor);
-    painter.drawText(QPointF(x, y + metrics.ascent()), figures.printedText);
-    if (!bar.isEmpty()) {
-        // Not-xor-pen: the bar shows in the fore colour over the back colour,
-        // and the text it covers turns to the back colour's complement.
-        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        painter.fillRect(bar, foreColor);
+    if (!picture_.isNull()) {
+        const QColor backColor = QColor::fromRgba(key.backColor);
+        const QColor foreColor = QColor::fromRgba(key.foreColor);
+        QPainter painter(&picture_);
+        painter.fillRect(picture_.rect(), backColor);
+        painter.setFont(font_);
+        painter.setPen(foreColor);
+        painter.drawText(QPointF(x, y + metrics.ascent()), figures.printedText);
+        if (!key.bar.isEmpty()) {
+            // Not-xor-pen: the bar shows in the fore colour over the back colour,
+            // and the text it covers turns to the back colour's complement.
+            painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            painter.fillRect(key.bar, foreColor);
+        }
     }
+    painted_ = std::move(key);
+    othersAsPainted_ = valueAsPainted_ = true;
+    return true;
 }
 
-void usrctlFillgauge::redraw()
+void usrctlFillgauge::redraw(Change change)
 {
+    bool painted = false;
     try {
-        repaintSurface();
+        painted = repaintSurface(change);
     } catch (const FillgaugeError& error) {
         raiseAsGauge(error);
     } catch (const std::bad_alloc&) {
         throw FillgaugeError(err::OutOfMemory, ErrorSource, FillgaugeError::standardDescription(err::OutOfMemory));
     }
-    update();
+    if (painted)
+        update();
 }
 
 // For the redraws that no caller asked for (new size, new palette): a fault

@@ -86,6 +86,21 @@ void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& me
         warnings() << message;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Runs a call that must fail and hands back its error.
 template <typename Call>
 FillgaugeError raisedBy(Call call)
@@ -112,8 +127,12 @@ private slots:
     void growsFromEachEdge();
     void textUnderTheBarIsInverted();
     void resizeRedrawsAtTheNewSize();
+    void hiddenResizeThenSameValuePaintsAtTheNewSize();
     void everyWriteRedrawsThenNotifiesItsName_data();
     void everyWriteRedrawsThenNotifiesItsName();
+    void repaintsOnlyWhenThePictureChanges_data();
+    void repaintsOnlyWhenThePictureChanges();
+    void valueWriteShowsWhatTheBagBrought();
     void refusedMaxValueChangesNothing_data();
     void refusedMaxValueChangesNothing();
     void drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName_data();
@@ -378,6 +397,20 @@ void tst_usrctlFillgauge::resizeRedrawsAtTheNewSize()
     QCOMPARE(firstDifference(rendered(*gauge), picture), QString());
 }
 
+// A hidden gauge learns its new size only when shown; a write before that
+// still paints at the new size, even one of the Value it has.
+void tst_usrctlFillgauge::hiddenResizeThenSameValuePaintsAtTheNewSize()
+{
+    auto gauge = makeGauge(QSize(200, 40));
+    gauge->SetMaxValue(60);
+    gauge->SetValue(30.0);
+    gauge->resize(120, 80);
+    gauge->SetValue(30.0);
+    QCOMPARE(gauge->Picture().size(), QSize(120, 80));
+    QCOMPARE(gauge->Picture().convertToFormat(QImage::Format_RGB32).pixel(59, 79), rgbOf(kDarkBlue));
+    QCOMPARE(gauge->Picture().convertToFormat(QImage::Format_RGB32).pixel(60, 79), rgbOf(kWhite));
+}
+
 void tst_usrctlFillgauge::everyWriteRedrawsThenNotifiesItsName_data()
 {
     QTest::addColumn<QByteArray>("property");
@@ -427,6 +460,130 @@ void tst_usrctlFillgauge::everyWriteRedrawsThenNotifiesItsName()
     // Redrawn before the notice, and nothing drawn after it.
     QVERIFY(pictureAtNotice != before);
     QVERIFY(pictureAtNotice == gauge->Picture());
+}
+
+// The gauge starts at MaxValue 1000 and Value 503 on a surface 200 pixels
+// wide: 50% and a bar of 101 pixels (200 x 0.503 = 100.6). One pixel of bar
+// is 5 units of Value and one percent is 10, so a write can change the bar,
+// the percentage, both or neither.
+void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges_data()
+{
+    QTest::addColumn<QVariantMap>("before");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("repaints");
+
+    const QVariantMap plain;
+    const QVariantMap noBar{{QStringLiteral("Value"), 0}};
+    const QVariantMap noStatus{{QStringLiteral("ShowStatus"), false}};
+    QFont bigger = usrctlFillgauge::defaultFont();
+    bigger.setPixelSize(18);
+
+    const QVariantMap real{{QStringLiteral("Value"), 503.0}};
+    QTest::newRow("Value, the same") << plain << QByteArray("Value") << QVariant(503) << false;
+    QTest::newRow("Value, the same real") << real << QByteArray("Value") << QVariant(503.0) << false;
+    QTest::newRow("Value, a real one pixel less") << real << QByteArray("Value") << QVariant(502.0) << true;
+    QTest::newRow("Value, the same as a real") << plain << QByteArray("Value") << QVariant(503.0) << false;
+    QTest::newRow("Value, the same as text") << plain << QByteArray("Value") << QVariant(QStringLiteral("503")) << false;
+    QTest::newRow("Value, under a pixel, same percent") << plain << QByteArray("Value") << QVariant(504) << false;
+    QTest::newRow("Value, one pixel less bar") << plain << QByteArray("Value") << QVariant(502) << true;
+    QTest::newRow("Value, next percent, same bar") << plain << QByteArray("Value") << QVariant(506) << true;
+    QTest::newRow("Value, next percent, not shown") << noStatus << QByteArray("Value") << QVariant(506) << false;
+    QTest::newRow("Value, below 0 from no bar") << noBar << QByteArray("Value") << QVariant(-0.4) << false;
+    QTest::newRow("Value, negative percent") << noBar << QByteArray("Value") << QVariant(-10) << true;
+    QTest::newRow("MaxValue, the same") << plain << QByteArray("MaxValue") << QVariant(1000.0) << false;
+    QTest::newRow("MaxValue, under a pixel") << plain << QByteArray("MaxValue") << QVariant(1000.5) << false;
+    QTest::newRow("MaxValue, one pixel less bar") << plain << QByteArray("MaxValue") << QVariant(1001) << true;
+    QTest::newRow("ShowStatus, the same") << plain << QByteArray("ShowStatus") << QVariant(true) << false;
+    QTest::newRow("ShowStatus off") << plain << QByteArray("ShowStatus") << QVariant(false) << true;
+    QTest::newRow("TextBefore, the same") << plain << QByteArray("TextBefore") << QVariant(QString()) << false;
+    QTest::newRow("TextBefore, new") << plain << QByteArray("TextBefore") << QVariant(QStringLiteral("CPU")) << true;
+    QTest::newRow("TextBefore, a blank") << plain << QByteArray("TextBefore") << QVariant(QStringLiteral(" ")) << true;
+    QTest::newRow("TextAfterProgress, the same") << plain << QByteArray("TextAfterProgress") << QVariant(QString())
+                                                 << false;
+    QTest::newRow("TextAfterProgress, new") << plain << QByteArray("TextAfterProgress")
+                                            << QVariant(QStringLiteral("used")) << true;
+    QTest::newRow("BackColor, the same") << plain << QByteArray("BackColor") << QVariant(kWhite) << false;
+    QTest::newRow("BackColor, new") << plain << QByteArray("BackColor") << QVariant(0x00C0FFFFu) << true;
+    QTest::newRow("ProgressColor, the same") << plain << QByteArray("ProgressColor") << QVariant(kDarkBlue) << false;
+    QTest::newRow("ProgressColor, new") << plain << QByteArray("ProgressColor") << QVariant(0x000000FFu) << true;
+    QTest::newRow("Enabled, the same") << plain << QByteArray("Enabled") << QVariant(true) << false;
+    QTest::newRow("Enabled off") << plain << QByteArray("Enabled") << QVariant(false) << true;
+    QTest::newRow("Font, the same") << plain << QByteArray("Font") << QVariant(usrctlFillgauge::defaultFont()) << false;
+    QTest::newRow("Font, new size") << plain << QByteArray("Font") << QVariant(bigger) << true;
+    QTest::newRow("Horizontal, the same") << plain << QByteArray("Horizontal") << QVariant(true) << false;
+    QTest::newRow("Horizontal off") << plain << QByteArray("Horizontal") << QVariant(false) << true;
+    QTest::newRow("Horizontal off, no bar") << noBar << QByteArray("Horizontal") << QVariant(false) << false;
+    QTest::newRow("Backwards, the same") << plain << QByteArray("Backwards") << QVariant(false) << false;
+    QTest::newRow("Backwards on") << plain << QByteArray("Backwards") << QVariant(true) << true;
+    QTest::newRow("Backwards on, no bar") << noBar << QByteArray("Backwards") << QVariant(true) << false;
+}
+
+void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges()
+{
+    QFETCH(QVariantMap, before);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    QFETCH(bool, repaints);
+
+    auto gauge = makeGauge(QSize(200, 30));
+    gauge->SetMaxValue(1000);
+    gauge->SetValue(503);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY(gauge->setProperty(it.key().toLatin1().constData(), it.value()));
+    gauge->show();
+    QVERIFY(QTest::qWaitForWindowExposed(gauge.get()));
+    QCoreApplication::processEvents();
+    const PaintCounter paints(*gauge);
+    const qint64 pictureBefore = gauge->Picture().cacheKey();
+    QSignalSpy notices(gauge.get(), &usrctlFillgauge::PropertyChanged);
+
+    QVERIFY(gauge->setProperty(property.constData(), value));
+    QCoreApplication::processEvents();
+
+    // Stored and announced either way.
+    QCOMPARE(gauge->property(property.constData()), value);
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(gauge->Picture().cacheKey() != pictureBefore, repaints);
+    QCOMPARE(paints.count > 0, repaints);
+
+    // Whatever was skipped, what shows is what a gauge painted afresh with
+    // the same properties shows.
+    auto fresh = makeGauge(gauge->size());
+    const QVariantMap properties = propertiesOf(*gauge);
+    QVERIFY(fresh->setProperty("MaxValue", properties.value(QStringLiteral("MaxValue"))));
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        QVERIFY(fresh->setProperty(it.key().toLatin1().constData(), it.value()));
+    QCOMPARE(firstDifference(gauge->Picture().convertToFormat(QImage::Format_RGB32),
+                             fresh->Picture().convertToFormat(QImage::Format_RGB32)),
+             QString());
+    QCOMPARE(firstDifference(rendered(*gauge), rendered(*fresh)), QString());
+}
+
+// Reading the bag does not redraw; the next write, even of the Value the
+// gauge has, shows what was read.
+void tst_usrctlFillgauge::valueWriteShowsWhatTheBagBrought()
+{
+    auto gauge = makeGauge(QSize(200, 30));
+    gauge->SetMaxValue(60);
+    gauge->SetValue(30);
+    const QImage before = gauge->Picture();
+    gauge->ReadProperties({{QStringLiteral("MaxValue"), 60},
+                           {QStringLiteral("Value"), 30},
+                           {QStringLiteral("TextBeforeProgress"), QStringLiteral("CPU")},
+                           {QStringLiteral("ProgressColor"), 0x000000FF}});
+    QVERIFY(gauge->Picture() == before);
+
+    gauge->SetValue(30);
+    auto fresh = makeGauge(QSize(200, 30));
+    fresh->SetMaxValue(60);
+    fresh->SetValue(30);
+    fresh->SetTextBefore(QStringLiteral("CPU"));
+    fresh->SetProgressColor(0x000000FF);
+    fresh->SetFont(gauge->Font()); // the bag without a font brings the ambient one
+    QCOMPARE(firstDifference(gauge->Picture().convertToFormat(QImage::Format_RGB32),
+                             fresh->Picture().convertToFormat(QImage::Format_RGB32)),
+             QString());
 }
 
 void tst_usrctlFillgauge::refusedMaxValueChangesNothing_data()
@@ -518,6 +675,17 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
         QCOMPARE(gauge->Value(), value);
     QCOMPARE(notices.count(), 0);
     QVERIFY(gauge->Picture() == before);
+    // The failed painting is not taken for the picture: the same write fails
+    // again, and so does a Value write that would show the stored text.
+    const FillgaugeError again = raisedBy([&] {
+        if (faultyText)
+            gauge->SetTextBefore(textBefore);
+        else
+            gauge->SetValue(value);
+    });
+    QCOMPARE(again.number(), number);
+    if (faultyText)
+        QCOMPARE(raisedBy([&] { gauge->SetValue(value); }).number(), number);
 
     // A resize cannot hand the fault on: it logs it and leaves a plain surface.
     warnings().clear();

@@ -26,6 +26,9 @@ public:
 
     static FillgaugeFigures compute(const QVariant& value, const QVariant& maxValue, bool showStatus,
                                     const QString& textBefore, const QString& textAfterProgress);
+    // Only the numbers (share, percent, fraction), with the same faults; the
+    // texts stay empty.
+    static FillgaugeFigures shareOf(const QVariant& value, const QVariant& maxValue);
 
     // A variant as a number, as variant arithmetic sees it: Empty is 0, True is -1,
     // numeric text is its number; anything else is a type mismatch.

@@ -5,12 +5,16 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace fillgauge {
 
@@ -21,6 +25,12 @@ namespace fillgauge {
 // Every property can be set and read by name. Each write stores the value,
 // redraws and then announces the change through PropertyChanged. Faults are
 // thrown as FillgaugeError with the source "usrctlFillgauge".
+//
+// A redraw paints only when the picture would change: a write that leaves
+// every input of the painting as it was (the same percentage text, the same
+// bar in pixels, colours, font, texts and size) keeps the picture it has,
+// since painting it again would give the same pixels. The timed loops write
+// Value on every round, and the shown picture changes about once a second.
 //
 // The writes are named Set<Property>: the gauge's Enabled and Font are not
 // QWidget's enabled and font, which QWidget::setEnabled and setFont still mean.
@@ -111,9 +121,32 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void redraw();
+    // Everything a painting depends on: two equal keys give the same pixels.
+    struct PictureKey {
+        QSize size;
+        QRgb backColor = 0;
+        QRgb foreColor = 0;
+        QFont font;
+        QString textBefore;
+        QString textAfterProgress;
+        bool showStatus = true;
+        std::int32_t shownPercent = 0; // 0 when ShowStatus is False
+        QRect bar;                     // every empty bar is QRect()
+
+        bool operator==(const PictureKey&) const = default;
+    };
+
+    // What a redraw follows: a new Value alone, or anything.
+    enum class Change { Value, Any };
+
+    void redraw(Change change = Change::Any);
     void redrawQuietly();
-    void repaintSurface();
+    // Paints the kept picture unless it already shows the current key; says
+    // whether it painted.
+    bool repaintSurface(Change change = Change::Any);
+    PictureKey pictureKey() const;
+    // The parts of the key that Value moves: the shown percentage and the bar.
+    std::pair<std::int32_t, QRect> valueKey(QSize surface) const;
     QFont ambientFont() const;
 
     QString textAfterProgress_;
@@ -129,6 +162,15 @@ private:
     quint32 foreColor_;
     QFont font_;
     QImage picture_;
+    // What the kept picture was painted from; empty when it was never painted
+    // at its size.
+    std::optional<PictureKey> painted_;
+    // Whether every input but Value is still as painted_ holds it, so that a
+    // Value write need only compare the percentage and the bar: set by a
+    // redraw that found or painted the whole key, cleared by reading the bag.
+    bool othersAsPainted_ = false;
+    // Whether Value is as painted_ holds it too (the last redraw succeeded).
+    bool valueAsPainted_ = false;
     // The colours that enabling brings back.
     quint32 savedBackColor_;
     quint32 savedForeColor_;
