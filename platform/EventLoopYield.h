@@ -15,7 +15,9 @@ public:
     // would depend on how Qt was built and on the desktop.
     static void chooseDispatcher();
 
-    // Installs processPendingEvents as the timed loops' yield.
+    // Installs processPendingEvents as the timed loops' yield, once the
+    // application object exists, and gives QT_NO_GLIB back its old value for
+    // the programs started later.
     static void install();
 
     // Processes all pending events once (button clicks, timers, repaints).
