@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -507,10 +508,14 @@ bool RunHistory::Impl::checkIdentity()
     if (version < 1 || tables != 2)
         throwSql(SQLITE_CORRUPT, "its tables are incomplete");
     Query check(*this, "PRAGMA quick_check(1)");
-    const std::string verdict = check.step() ? check.text(0) : std::string();
-    if (verdict != "ok")
-        throwSql(SQLITE_CORRUPT, "quick check: " + verdict);
-    return false;
+    std::string verdict = check.step() ? check.text(0) : std::string();
+    if (verdict == "ok")
+        return false;
+    // One line for the message: "*** in database main ***" goes, line breaks become blanks.
+    if (const std::string heading = "*** in database main ***\n"; verdict.starts_with(heading))
+        verdict.erase(0, heading.size());
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    throwSql(SQLITE_CORRUPT, "quick check: " + verdict);
 }
 
 void RunHistory::Impl::setJournalMode()

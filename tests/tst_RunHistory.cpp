@@ -528,6 +528,7 @@ void tst_RunHistory::unusableFileIsLeftAsItIs()
         QCOMPARE(QString::fromStdString(error.source()), QString("Velomark"));
         const QString description = QString::fromStdString(error.description());
         QVERIFY2(description.startsWith(expected), qPrintable(description));
+        QVERIFY2(!description.contains('\n'), qPrintable(description)); // one line for a dialog or a terminal
         QVERIFY2(description.endsWith(" It is left as it is; move it away to start a new history."),
                  qPrintable(description));
     };
