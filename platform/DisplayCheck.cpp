@@ -104,7 +104,7 @@ std::optional<std::string> DisplayCheck::waylandProblem() const
     const std::string runtime = valueOf(environment_, "XDG_RUNTIME_DIR");
     const std::string path = name.starts_with('/') || runtime.empty() ? name : runtime + "/" + name;
     if (!isSocket(path))
-        return "the Wayland socket '" + path + "' does not exist";
+        return "there is no Wayland socket '" + path + "'";
     return std::nullopt;
 }
 
