@@ -363,8 +363,8 @@ Layout layoutOf(Program program)
             if (option.kind == Kind::CommandWord && option.name == name && !option.help.empty())
                 described.push_back(&option);
         for (const Option& option : table())
-            if (option.kind == Kind::Option && (option.places & place) && (option.places & every) != every &&
-                !option.help.empty() && !isDescribed(option))
+            if (option.kind == Kind::Option && (option.places & place) && (option.places & every) != every
+                && !option.help.empty() && !isDescribed(option))
                 described.push_back(&option);
     }
     for (const Option& option : table())
@@ -376,8 +376,7 @@ Layout layoutOf(Program program)
 // "  program [command] [options...]", wrapped at 80 columns under the first option.
 std::string commandUsage(std::string_view program, const Layout::CommandLineShown& shown)
 {
-    std::string line =
-        "  " + std::string(program) + (shown.command.empty() ? "" : " " + std::string(shown.command));
+    std::string line = "  " + std::string(program) + (shown.command.empty() ? "" : " " + std::string(shown.command));
     const std::size_t indent = line.size() + 1;
     std::string out;
     bool first = true;
@@ -470,18 +469,18 @@ std::string CommandLine::manualPage(Program program)
     const Layout layout = layoutOf(program);
     const std::string name = roff(about.name);
     // No word is hyphenated at a line's end, so an option is never split.
-    std::string out = ".nr HY 0\n.TH " + roff(upper(about.name)) + " 1 \"\" \"Velomark " + versionText() +
-        "\" \"User Commands\"\n"
-        ".nh\n.ad l\n"
-        ".SH NAME\n" +
-        name + " \\- " + roff(about.summary) + "\n.SH SYNOPSIS\n";
+    std::string out = ".nr HY 0\n.TH " + roff(upper(about.name)) + " 1 \"\" \"Velomark " + versionText()
+        + "\" \"User Commands\"\n"
+          ".nh\n.ad l\n"
+          ".SH NAME\n"
+        + name + " \\- " + roff(about.summary) + "\n.SH SYNOPSIS\n";
     // An option stays on one line with its value ("[--seconds N]"); the
     // line breaks only before another option or around a "|".
     const auto unbroken = [](const std::string& item) {
         std::string text;
         for (std::size_t i = 0; i < item.size(); ++i) {
-            const bool tie = item[i] == ' ' && i > 0 && i + 1 < item.size() && item[i + 1] != '[' && item[i + 1] != '-' &&
-                item[i + 1] != '|' && item[i - 1] != '|';
+            const bool tie = item[i] == ' ' && i > 0 && i + 1 < item.size() && item[i + 1] != '[' && item[i + 1] != '-'
+                && item[i + 1] != '|' && item[i - 1] != '|';
             text += tie ? "\\ " : roff(item.substr(i, 1));
         }
         return text;
@@ -524,8 +523,9 @@ std::string CommandLine::manualPage(Program program)
     out += ".SH EXIT STATUS\n" + roff(about.exitStatus) + "\n";
     out += ".SH ENVIRONMENT\n.TP\n.B VELOMARK_LANGUAGE\nen or de: the language of the texts; the locale decides "
            "otherwise.\n";
-    out += ".SH SEE ALSO\n" + std::string(program == Program::Window ? "\\fBvelomark\\-cli\\fR(1)" : "\\fBvelomark\\fR(1)") +
-        ", \\fBhivelink\\fR(1)\n";
+    out += ".SH SEE ALSO\n"
+        + std::string(program == Program::Window ? "\\fBvelomark\\-cli\\fR(1)" : "\\fBvelomark\\fR(1)")
+        + ", \\fBhivelink\\fR(1)\n";
     return out;
 }
 

@@ -30,18 +30,21 @@ std::string qtArgument(const std::vector<std::string>& arguments, std::string_vi
 
 bool isSocket(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 } // namespace
 
 DisplayCheck::DisplayCheck(Environment environment, XConnector connectX)
-    : environment_(std::move(environment)), connectX_(std::move(connectX))
+    : environment_(std::move(environment))
+    , connectX_(std::move(connectX))
 {
 }
 
-DisplayCheck::DisplayCheck() : DisplayCheck([](const char* name) { return std::getenv(name); }, connectsToX) {}
+DisplayCheck::DisplayCheck() : DisplayCheck([](const char* name) { return std::getenv(name); }, connectsToX)
+{
+}
 
 std::optional<std::string> DisplayCheck::problem(const std::vector<std::string>& arguments) const
 {
@@ -110,8 +113,7 @@ std::optional<std::string> DisplayCheck::waylandProblem() const
 
 std::string DisplayCheck::message(const std::string& problem)
 {
-    return "velomark: no display found (" + problem +
-        "); velomark-cli run runs the same benchmark headless.\n";
+    return "velomark: no display found (" + problem + "); velomark-cli run runs the same benchmark headless.\n";
 }
 
 bool DisplayCheck::connectsToX(const std::string& display)

@@ -66,20 +66,16 @@ private slots:
                                         << QStringList{} << "";
         QTest::newRow("Wayland socket by path")
             << QStringList{"WAYLAND_DISPLAY=RUNTIME/wayland-1"} << QStringList{} << "";
-        QTest::newRow("Wayland socket missing")
-            << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=RUNTIME"} << QStringList{}
-            << "there is no Wayland socket 'RUNTIME/wayland-9'";
-        QTest::newRow("a file is no socket")
-            << QStringList{"WAYLAND_DISPLAY=wayland-file", "XDG_RUNTIME_DIR=RUNTIME"} << QStringList{}
-            << "there is no Wayland socket 'RUNTIME/wayland-file'";
+        QTest::newRow("Wayland socket missing") << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=RUNTIME"}
+                                                << QStringList{} << "there is no Wayland socket 'RUNTIME/wayland-9'";
+        QTest::newRow("a file is no socket") << QStringList{"WAYLAND_DISPLAY=wayland-file", "XDG_RUNTIME_DIR=RUNTIME"}
+                                             << QStringList{} << "there is no Wayland socket 'RUNTIME/wayland-file'";
         QTest::newRow("no Wayland socket, X answers")
-            << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=RUNTIME", "DISPLAY=:0"} << QStringList{}
-            << "";
+            << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=RUNTIME", "DISPLAY=:0"} << QStringList{} << "";
         QTest::newRow("neither answers")
             << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=RUNTIME", "DISPLAY=:7"} << QStringList{}
             << "there is no Wayland socket 'RUNTIME/wayland-9', cannot connect to the X display ':7'";
-        QTest::newRow("offscreen needs no display")
-            << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{} << "";
+        QTest::newRow("offscreen needs no display") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{} << "";
         QTest::newRow("minimal with options")
             << QStringList{"QT_QPA_PLATFORM=minimal:enable_fonts"} << QStringList{} << "";
         QTest::newRow("xcb chosen, no X") << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=RUNTIME/wayland-1"}
@@ -93,8 +89,7 @@ private slots:
         QTest::newRow("--platform xcb without X")
             << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{"--language", "de", "--platform", "xcb"}
             << "DISPLAY is not set";
-        QTest::newRow("-display names the server")
-            << QStringList{"DISPLAY=:7"} << QStringList{"-display", ":0"} << "";
+        QTest::newRow("-display names the server") << QStringList{"DISPLAY=:7"} << QStringList{"-display", ":0"} << "";
     }
     void findsProblems()
     {
@@ -111,8 +106,9 @@ private slots:
         for (const QString& argument : arguments)
             args.push_back(argument.toStdString());
 
-        const DisplayCheck check([&](const char* name) { return values.contains(name) ? values[name].c_str() : nullptr; },
-                                 [](const std::string& display) { return display == ":0"; });
+        const DisplayCheck check(
+            [&](const char* name) { return values.contains(name) ? values[name].c_str() : nullptr; },
+            [](const std::string& display) { return display == ":0"; });
         const auto found = check.problem(args);
         QCOMPARE(QString::fromStdString(found.value_or("")), problem.replace("RUNTIME", runtime));
     }

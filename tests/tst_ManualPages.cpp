@@ -54,9 +54,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(prefix_.isValid());
-        const Output install = run(QStringLiteral(VELOMARK_CMAKE_COMMAND),
-                                   {"--install", VELOMARK_BUILD_DIR, "--prefix", prefix_.path()},
-                                   QProcessEnvironment::systemEnvironment());
+        const Output install
+            = run(QStringLiteral(VELOMARK_CMAKE_COMMAND), {"--install", VELOMARK_BUILD_DIR, "--prefix", prefix_.path()},
+                  QProcessEnvironment::systemEnvironment());
         QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
     }
 
