@@ -26,8 +26,12 @@ std::string summary(const CommandLine& line)
     static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "help", "version"};
     static const char* const kFormats[] = {"table", "json", "csv"};
     std::string out = kCommands[static_cast<int>(line.command)];
-    out += " " + std::string(Catalogue::selector(line.category).shortName);
-    out += " " + std::to_string(line.seconds) + "s";
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about " " + std::string.
+    out += ' ';
+    out += Catalogue::selector(line.category).shortName;
+    out += ' ';
+    out += std::to_string(line.seconds);
+    out += 's';
     out += std::string(" ") + kFormats[static_cast<int>(line.format)];
     out += !line.language ? " -" : *line.language == Language::German ? " de" : " en";
     if (!line.exportPath.empty())
