@@ -4,6 +4,7 @@
 #include "vocabulary/Version.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 
@@ -202,10 +203,15 @@ const std::vector<Option>& table()
         {Kind::Option, "--anonymous", kRun, toggle(&CommandLine::anonymous), {}, ""},
         {Kind::Option, "--name", kRun, text(&CommandLine::name, "NAME"), {}, ""},
         {Kind::Option, "--email", kRun, text(&CommandLine::email, "ADDRESS"), {}, ""},
-        {Kind::Answer, "--help", kFirst | kEveryCommand | kWindow, answer(Command::Help)},
+        {Kind::Option, "--check-display", kWindow, toggle(&CommandLine::checkDisplay),
+         "only looks for a usable display: exits with 0, or with 3 after saying\n"
+         "that none was found; opens no window.",
+         ""},
+        {Kind::Answer, "--help", kFirst | kEveryCommand | kWindow, answer(Command::Help),
+         "prints the usage and exits."},
         {Kind::Answer, "-h", kFirst | kEveryCommand | kWindow, answer(Command::Help), {}, ""},
         {Kind::Answer, "help", kFirst, answer(Command::Help), {}, ""},
-        {Kind::Answer, "--version", kFirst | kWindow, answer(Command::Version)},
+        {Kind::Answer, "--version", kFirst | kWindow, answer(Command::Version), "prints the version and exits."},
         {Kind::Qt, "-platform", kWindow, forQt(), {}, ""},
         {Kind::Qt, "-style", kWindow, forQt(), {}, ""},
     };
@@ -216,14 +222,33 @@ struct ProgramInfo {
     std::string_view name;
     // What the usage ends with.
     std::string_view footer;
+    // The manual page's one-line summary, its description and its exit status.
+    std::string_view summary;
+    std::string_view description;
+    std::string_view exitStatus;
 };
 
 ProgramInfo info(Program program)
 {
     if (program == Program::Window)
-        return {"velomark", "The benchmark's window; velomark-cli runs it headless.\n"};
+        return {"velomark", "The benchmark's window; velomark-cli runs it headless.\n",
+                "the Velomark benchmark's window",
+                "Velomark measures how much work this machine gets done in fixed time: 22 tests in five\n"
+                "categories each make one or two timed calls, and each call counts the rounds of its unit\n"
+                "of work that finish in one minute. The window shows the results, the gauges and the\n"
+                "remaining time; Start runs the chosen tests and Stop ends the run at once.\n"
+                "Without a usable display (no X server or Wayland socket to reach) it says so in one\n"
+                "line and exits; velomark-cli runs the same benchmark headless.",
+                "0 the window was closed, or another instance runs; 2 bad usage; 3 no usable display."};
     return {"velomark-cli", "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
-                            "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n"};
+                            "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n",
+            "runs the Velomark benchmark headless",
+            "velomark-cli runs the benchmark of the window velomark without one: each test counts the\n"
+            "rounds of its unit of work that finish in its call's time, and the results list is\n"
+            "printed as a table, JSON or CSV. It also reads result files and describes this machine.",
+            "0 done; 1 a result file could not be read or written, or the output could not be written;\n"
+            "2 bad usage; 130, 143, 129 the run was stopped with Ctrl-C, SIGTERM or SIGHUP (the results\n"
+            "measured so far are printed)."};
 }
 
 // The places after the program's commands; for the window, its one line.
@@ -324,24 +349,78 @@ std::string synopsisOf(const Option& option)
     return shown;
 }
 
-// "  program [command] [options...]", wrapped at 80 columns under the first option.
-std::string commandUsage(std::string_view program, std::string_view commandName, unsigned place)
+// What a program's usage and manual page show, in their order: a line per
+// command with the items of its synopsis, the answers, and the arguments
+// described below them.
+struct Layout {
+    struct CommandLineShown {
+        std::string_view command; // empty for the window's line
+        std::vector<std::string> items;
+    };
+    std::vector<CommandLineShown> lines;
+    std::vector<std::string_view> answers;
+    std::vector<const Option*> described;
+};
+
+Layout layoutOf(Program program)
 {
-    std::string line = "  " + std::string(program) + (commandName.empty() ? "" : " " + std::string(commandName));
+    Layout layout;
+    const unsigned every = commandPlaces(program);
+
+    // The program's commands; the window's line is one without a word.
+    std::vector<std::pair<std::string_view, unsigned>> commands;
+    if (program == Program::Window)
+        commands.emplace_back("", kWindow);
+    for (const Option& option : table())
+        if (program == Program::Cli && option.kind == Kind::CommandWord)
+            commands.emplace_back(option.name, option.value.opens);
+
+    for (const auto& [name, place] : commands) {
+        Layout::CommandLineShown line{name, {}};
+        for (const Option& option : table())
+            if ((option.places & place) && option.kind != Kind::Answer && !hiddenInSynopsis(option))
+                line.items.push_back(synopsisOf(option));
+        layout.lines.push_back(std::move(line));
+    }
+    const unsigned answerPlace = program == Program::Window ? unsigned{kWindow} : unsigned{kFirst};
+    for (const Option& option : table())
+        if (option.kind == Kind::Answer && (option.places & answerPlace) && !hiddenInSynopsis(option))
+            layout.answers.push_back(option.name);
+
+    // Each command with the options it brings; the options every command
+    // takes come last.
+    auto& described = layout.described;
+    const auto isDescribed = [&](const Option& option) {
+        return std::find(described.begin(), described.end(), &option) != described.end();
+    };
+    for (const auto& [name, place] : commands) {
+        for (const Option& option : table())
+            if (option.kind == Kind::CommandWord && option.name == name && !option.help.empty())
+                described.push_back(&option);
+        for (const Option& option : table())
+            if (option.kind == Kind::Option && (option.places & place) && (option.places & every) != every
+                && !option.help.empty() && !isDescribed(option))
+                described.push_back(&option);
+    }
+    for (const Option& option : table())
+        if (option.kind == Kind::Option && (option.places & every) == every && !option.help.empty())
+            described.push_back(&option);
+    return layout;
+}
+
+// "  program [command] [options...]", wrapped at 80 columns under the first option.
+std::string commandUsage(std::string_view program, const Layout::CommandLineShown& shown)
+{
+    std::string line = "  " + std::string(program) + (shown.command.empty() ? "" : " " + std::string(shown.command));
     const std::size_t indent = line.size() + 1;
     std::string out;
     bool first = true;
-    for (const Option& option : table()) {
-        if (!(option.places & place) || option.kind == Kind::Answer)
-            continue;
-        if (hiddenInSynopsis(option))
-            continue;
-        const std::string shown = synopsisOf(option);
-        if (!first && line.size() + 1 + shown.size() > 80) {
+    for (const std::string& item : shown.items) {
+        if (!first && line.size() + 1 + item.size() > 80) {
             out += line + "\n";
             line = std::string(indent - 1, ' ');
         }
-        line += " " + shown;
+        line += " " + item;
         first = false;
     }
     return out + line + "\n";
@@ -360,6 +439,45 @@ std::string helpLine(std::string_view name, std::string_view help)
     return out + "\n";
 }
 
+std::string joined(const std::vector<std::string_view>& words, std::string_view between)
+{
+    std::string out;
+    for (const std::string_view word : words)
+        out += (out.empty() ? "" : std::string(between)) + std::string(word);
+    return out;
+}
+
+// Text as roff reads it: backslashes and dashes escaped, a line that would
+// start with a control character guarded, the usage's line breaks filled.
+std::string roff(std::string_view text, bool fill = true)
+{
+    std::string out;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && (c == '.' || c == '\''))
+            out += "\\&";
+        lineStart = false;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else if (c == '\n' && fill)
+            out += ' ';
+        else
+            out += c;
+        if (c == '\n' && !fill)
+            lineStart = true;
+    }
+    return out;
+}
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    return out;
+}
+
 } // namespace
 
 std::string_view CommandLine::programName(Program program)
@@ -370,50 +488,80 @@ std::string_view CommandLine::programName(Program program)
 std::string CommandLine::usage(Program program)
 {
     const ProgramInfo about = info(program);
-    const unsigned every = commandPlaces(program);
-
-    // The program's commands; the window's line is one without a word.
-    std::vector<std::pair<std::string_view, unsigned>> commands;
-    if (program == Program::Window)
-        commands.emplace_back("", kWindow);
-    for (const Option& option : table())
-        if (program == Program::Cli && option.kind == Kind::CommandWord)
-            commands.emplace_back(option.name, option.value.opens);
-
+    const Layout layout = layoutOf(program);
     std::string out = "Usage:\n";
-    for (const auto& [name, place] : commands)
-        out += commandUsage(about.name, name, place);
-    std::string answers;
-    const unsigned answerPlace = program == Program::Window ? unsigned{kWindow} : unsigned{kFirst};
-    for (const Option& option : table()) {
-        if (option.kind == Kind::Answer && (option.places & answerPlace) && !hiddenInSynopsis(option))
-            answers += (answers.empty() ? "" : " | ") + std::string(option.name);
-    }
-    out += "  " + std::string(about.name) + " " + answers + "\n\n";
-
-    // Each command with the options it brings; the options every command
-    // takes come last.
-    std::vector<const Option*> described;
-    const auto describe = [&](const Option& option) {
-        out += helpLine(option.name, option.help);
-        described.push_back(&option);
-    };
-    const auto isDescribed = [&](const Option& option) {
-        return std::find(described.begin(), described.end(), &option) != described.end();
-    };
-    for (const auto& [name, place] : commands) {
-        for (const Option& option : table())
-            if (option.kind == Kind::CommandWord && option.name == name && !option.help.empty())
-                describe(option);
-        for (const Option& option : table())
-            if (option.kind == Kind::Option && (option.places & place) && (option.places & every) != every &&
-                !option.help.empty() && !isDescribed(option))
-                describe(option);
-    }
-    for (const Option& option : table())
-        if (option.kind == Kind::Option && (option.places & every) == every && !option.help.empty())
-            describe(option);
+    for (const auto& line : layout.lines)
+        out += commandUsage(about.name, line);
+    out += "  " + std::string(about.name) + " " + joined(layout.answers, " | ") + "\n\n";
+    for (const Option* option : layout.described)
+        out += helpLine(option->name, option->help);
     return out + std::string(about.footer);
+}
+
+std::string CommandLine::manualPage(Program program)
+{
+    const ProgramInfo about = info(program);
+    const Layout layout = layoutOf(program);
+    const std::string name = roff(about.name);
+    // No word is hyphenated at a line's end, so an option is never split.
+    std::string out = ".nr HY 0\n.TH " + roff(upper(about.name)) + " 1 \"\" \"Velomark " + versionText()
+        + "\" \"User Commands\"\n"
+          ".nh\n.ad l\n"
+          ".SH NAME\n"
+        + name + " \\- " + roff(about.summary) + "\n.SH SYNOPSIS\n";
+    // An option stays on one line with its value ("[--seconds N]"); the
+    // line breaks only before another option or around a "|".
+    const auto unbroken = [](const std::string& item) {
+        std::string text;
+        for (std::size_t i = 0; i < item.size(); ++i) {
+            const bool tie = item[i] == ' ' && i > 0 && i + 1 < item.size() && item[i + 1] != '[' && item[i + 1] != '-'
+                && item[i + 1] != '|' && item[i - 1] != '|';
+            text += tie ? "\\ " : roff(item.substr(i, 1));
+        }
+        return text;
+    };
+    for (const auto& line : layout.lines) {
+        out += ".SY " + name + "\n";
+        if (!line.command.empty())
+            out += ".B " + roff(line.command) + "\n";
+        for (const std::string& item : line.items)
+            out += unbroken(item) + "\n";
+        out += ".YS\n";
+    }
+    out += ".SY " + name + "\n" + roff(joined(layout.answers, " | ")) + "\n.YS\n";
+    out += ".SH DESCRIPTION\n" + roff(about.description) + "\n";
+
+    // The commands, then the options and the answers, in the usage's words.
+    const auto tag = [](const Option& option) {
+        if (option.value.shown.empty())
+            return ".TP\n.B " + roff(option.name) + "\n";
+        return ".TP\n.BI " + roff(option.name) + " \" " + roff(option.value.shown) + "\"\n";
+    };
+    bool commandsShown = false;
+    for (const Option* option : layout.described)
+        if (option->kind == Kind::CommandWord) {
+            out += commandsShown ? "" : ".SH COMMANDS\n";
+            out += tag(*option) + roff(option->help) + "\n";
+            commandsShown = true;
+        }
+    out += ".SH OPTIONS\n";
+    for (const Option* option : layout.described)
+        if (option->kind != Kind::CommandWord)
+            out += tag(*option) + roff(option->help) + "\n";
+    for (const std::string_view answer : layout.answers)
+        for (const Option& option : table())
+            if (option.kind == Kind::Answer && option.name == answer) {
+                out += tag(option) + roff(option.help) + "\n";
+                break;
+            }
+    out += ".PP\n" + roff(about.footer) + "\n";
+    out += ".SH EXIT STATUS\n" + roff(about.exitStatus) + "\n";
+    out += ".SH ENVIRONMENT\n.TP\n.B VELOMARK_LANGUAGE\nen or de: the language of the texts; the locale decides "
+           "otherwise.\n";
+    out += ".SH SEE ALSO\n"
+        + std::string(program == Program::Window ? "\\fBvelomark\\-cli\\fR(1)" : "\\fBvelomark\\fR(1)")
+        + ", \\fBhivelink\\fR(1)\n";
+    return out;
 }
 
 std::optional<CommandLine> CommandLine::parse(Program program, const std::vector<std::string>& arguments,

@@ -39,6 +39,8 @@ public:
     std::string email;
     // show: the result file to read.
     std::string showPath;
+    // velomark --check-display: only looks for a usable display.
+    bool checkDisplay = false;
 
     // Parses the arguments after the program name: the options to go on
     // with, or what the program prints and the exit code it ends with.
@@ -49,6 +51,9 @@ public:
     static std::optional<CommandLine> parse(Program program, const std::vector<std::string>& arguments,
                                             std::string& error);
     static std::string usage(Program program);
+    // The program's manual page (roff, section 1), made from the same table
+    // as its usage.
+    static std::string manualPage(Program program);
     // "velomark" or "velomark-cli".
     static std::string_view programName(Program program);
 };

@@ -26,6 +26,7 @@ std::string summary(const CommandLine& line)
     static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "help", "version"};
     static const char* const kFormats[] = {"table", "json", "csv"};
     std::string out = kCommands[static_cast<int>(line.command)];
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about " " + std::string.
     out += ' ';
     out += Catalogue::selector(line.category).shortName;
     out += ' ';

@@ -6,6 +6,7 @@
 #include "window/QtTranslations.h"
 #include "window/frmTester.h"
 #include "info/SysInfoLauncher.h"
+#include "platform/DisplayCheck.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SingleInstance.h"
 #include "runtime/RuntimeError.h"
@@ -54,6 +55,15 @@ int main(int argc, char* argv[])
         return reading.exitCode;
     }
     const CommandLine& options = *reading.options;
+
+    // Without a display Qt aborts with its own words, which name no way on:
+    // say what is missing and what runs instead, before Qt is started.
+    if (const auto problem = DisplayCheck().problem(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fputs(DisplayCheck::message(*problem).c_str(), stderr);
+        return DisplayCheck::kNoDisplayExitCode;
+    }
+    if (options.checkDisplay)
+        return 0;
 
     // A second instance ends at once and shows nothing. When the lock cannot
     // be used the program still starts, but says that it could not check.

@@ -14,26 +14,28 @@ namespace hivelink {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage:\n"
-    "  hivelink query KEY [/v NAME | /ve]\n"
-    "  hivelink add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
-    "  hivelink delete KEY (/v NAME | /ve) [/f]\n"
-    "  hivelink export KEY FILE [/y]\n"
-    "\n"
+// The usage and the manual page are made from these texts. Each text is
+// printed as it stands in the usage; the manual page fills its lines.
+constexpr const char* kSynopsis[] = {
+    "query KEY [/v NAME | /ve]",
+    "add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]",
+    "delete KEY (/v NAME | /ve) [/f]",
+    "export KEY FILE [/y]",
+};
+constexpr const char* kDetails[] = {
     "KEY is ROOT\\SUBKEY, ROOT one of HKCR, HKCU, HKLM, HKU or HKEY_CLASSES_ROOT,\n"
-    "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_VELOMARK_DATA.\n"
-    "/v NAME names a value, /ve the key's default value.\n"
-    "TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_DWORD, REG_BINARY or REG_MULTI_SZ.\n"
+    "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_VELOMARK_DATA.",
+    "/v NAME names a value, /ve the key's default value.",
+    "TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_DWORD, REG_BINARY or REG_MULTI_SZ.",
     "DATA of REG_DWORD is a number (decimal or 0x hex), of REG_BINARY hex digits,\n"
-    "of REG_MULTI_SZ strings separated by \\0 or by the character given with /s.\n"
-    "export writes KEY and all its subkeys to FILE in the REGEDIT4 format.\n"
-    "/f and /y are accepted for compatibility; nothing is ever asked.\n"
-    "\n"
-    "The store is the file named by HIVELINK_STORE, or else hivelink/registry.db\n"
-    "in the user's data folder ($XDG_DATA_HOME or ~/.local/share).\n"
-    "Exit codes: 0 done, 1 key or value not found, 2 bad usage,\n"
-    "3 the store or the export file could not be used.\n";
+    "of REG_MULTI_SZ strings separated by \\0 or by the character given with /s.",
+    "export writes KEY and all its subkeys to FILE in the REGEDIT4 format.",
+    "/f and /y are accepted for compatibility; nothing is ever asked.",
+};
+constexpr const char* kStore = "The store is the file named by HIVELINK_STORE, or else hivelink/registry.db\n"
+                               "in the user's data folder ($XDG_DATA_HOME or ~/.local/share).";
+constexpr const char* kExitCodes = "Exit codes: 0 done, 1 key or value not found, 2 bad usage,\n"
+                                   "3 the store or the export file could not be used.";
 
 constexpr const char* kNotFound = "ERROR: The system was unable to find the specified registry key or value.";
 constexpr const char* kDone = "The operation completed successfully.";
@@ -204,6 +206,59 @@ void appendString(std::vector<std::uint8_t>& data, std::string_view text)
 
 } // namespace
 
+namespace {
+
+// Text as roff reads it: backslashes and dashes escaped, a line that would
+// start with a control character guarded, line breaks filled.
+std::string roff(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else if (c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out.insert(0, "\\&");
+    return out;
+}
+
+} // namespace
+
+std::string HivelinkTool::usage()
+{
+    std::string out = "Usage:\n";
+    for (const char* line : kSynopsis)
+        out += std::string("  hivelink ") + line + "\n";
+    out += "\n";
+    for (const char* detail : kDetails)
+        out += std::string(detail) + "\n";
+    return out + "\n" + kStore + "\n" + kExitCodes + "\n";
+}
+
+std::string HivelinkTool::manualPage()
+{
+    // No word is hyphenated at a line's end, so a switch is never split.
+    std::string out = ".nr HY 0\n.TH HIVELINK 1 \"\" \"Hivelink 1.0\" \"User Commands\"\n.nh\n.ad l\n"
+                      ".SH NAME\nhivelink \\- reads and writes the values of Hivelink's settings store\n"
+                      ".SH SYNOPSIS\n";
+    for (const std::string_view line : kSynopsis) {
+        const std::size_t space = line.find(' ');
+        out += ".SY hivelink\n.B " + roff(line.substr(0, space)) + "\n" + roff(line.substr(space + 1)) + "\n.YS\n";
+    }
+    out += ".SY hivelink\n/? | \\-\\-help\n.YS\n.SH DESCRIPTION\n";
+    for (const char* detail : kDetails)
+        out += ".PP\n" + roff(detail) + "\n";
+    out += ".SH FILES\n" + roff(kStore) + "\n";
+    out += ".SH EXIT STATUS\n" + roff(kExitCodes) + "\n";
+    return out;
+}
+
 struct HivelinkTool::Options {
     std::string command;
     std::vector<std::string> positional;
@@ -227,12 +282,12 @@ int HivelinkTool::usageError(const std::string& message)
 int HivelinkTool::run(const std::vector<std::string>& arguments)
 {
     if (arguments.empty()) {
-        m_err << kUsage;
+        m_err << usage();
         return BadUsage;
     }
     const std::string command = upper(arguments[0]);
     if (command == "/?" || command == "-?" || command == "-H" || command == "--HELP" || command == "HELP") {
-        m_out << kUsage;
+        m_out << usage();
         return Success;
     }
     Options options;

@@ -16,6 +16,10 @@ public:
     // arguments: the command line without the program name.
     int run(const std::vector<std::string>& arguments);
 
+    // What /? prints, and the manual page (roff, section 1) made from the same texts.
+    static std::string usage();
+    static std::string manualPage();
+
 private:
     struct Options;
     int query(const Options& options);
