@@ -151,6 +151,17 @@ Value formatWord()
                                  });
 }
 
+Value modeWord()
+{
+    return keyword<RunMode>(&CommandLine::mode, {"classic", "precise"}, [](std::string_view word) -> std::optional<RunMode> {
+        if (word == "classic")
+            return RunMode::Classic;
+        if (word == "precise")
+            return RunMode::Precise;
+        return std::nullopt;
+    });
+}
+
 Value languageWord()
 {
     return keyword<Language>(&CommandLine::language, {"en", "de"}, StringTable::parseLanguage);
@@ -176,6 +187,13 @@ const std::vector<Option>& table()
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
         {Kind::Option, "--seconds", kRun | kWindow, wholeNumber(&CommandLine::seconds, 1, 60),
          "the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute)."},
+        {Kind::Option, "--mode", kRun, modeWord(),
+         "classic (default): each call counts its units of work, the benchmark's result;\n"
+         "precise: each call is repeated and reports its rates per second with their\n"
+         "statistics, the run conditions and the scores against the reference."},
+        {Kind::Option, "--repeat", kRun, wholeNumber(&CommandLine::repeats, 1, CommandLine::kMaxRepeats),
+         "precise mode's repeats per call (default: 3); up to twice as many while the\n"
+         "rates vary by more than 3%, never past the bound printed before the run."},
         {Kind::Option, "--format", kRun | kShow, formatWord(), "table (default), json or csv."},
         {Kind::Option, "--language", kEveryCommand | kWindow, languageWord(),
          "the language of the test names; the locale decides otherwise\n"
@@ -264,6 +282,21 @@ bool validate(const CommandLine& line, std::string& error)
     }
     if (!line.exportPath.empty() && !line.anonymous && !named) {
         error = "Please select a Username. (--name, --email or --anonymous)";
+        return false;
+    }
+    return true;
+}
+
+// The checks of --mode and --repeat.
+bool validateMode(const CommandLine& line, std::string& error)
+{
+    if (line.mode == RunMode::Classic && line.repeats > 1) {
+        error = "--repeat above 1 needs --mode precise: a classic call runs once and its count is the benchmark's "
+                "result";
+        return false;
+    }
+    if (line.mode == RunMode::Precise && !line.exportPath.empty()) {
+        error = "--export writes classic counts; a precise run's rates do not go into a result file";
         return false;
     }
     return true;
@@ -437,7 +470,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         if (option->kind == Kind::Answer)
             return line;
     }
-    if (!validate(line, error))
+    if (!validate(line, error) || !validateMode(line, error))
         return std::nullopt;
     return line;
 }
