@@ -279,9 +279,9 @@ std::string PreciseReport::formatTable() const
     const std::optional<ScoreReport> scoreReport = scores();
 
     std::string out = StringTable::text(text::ProgramName) + " " + versionText() + "  -  "
-        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  precise mode, "
+        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  precise, "
         + std::to_string(secondsPerCall_) + " s per call, " + std::to_string(policy_.askedRepeats())
-        + " repeats asked (at most " + std::to_string(policy_.mostRepeats()) + ")"
+        + " repeats (at most " + std::to_string(policy_.mostRepeats()) + ")"
         + (stopped_ ? "  -  " + StringTable::text(text::StatusStopped) : "") + "\n\n";
     out += padRight("Test / call", kCall) + padLeft("Median/s", kRate) + padLeft("95% CI", kInterval)
         + padLeft("CV %", kCv) + padLeft("Min/s", kRate) + padLeft("Max/s", kRate) + padLeft("CPU rate/s", kRate)
@@ -331,10 +331,9 @@ std::string PreciseReport::formatTable() const
         out += "No scores: " + referenceError_ + "\n";
         return out;
     }
-    out += reference_->provisional ? "Scores against the provisional reference (placeholder rates, not measured: "
-                                     "not comparable between machines yet)"
+    out += reference_->provisional ? "Scores against the provisional reference (placeholder rates, not measured yet)"
                                    : "Scores against the reference (" + reference_->machine + ")";
-    out += stopped_ ? ", of the calls that ended before Stop:\n" : ":\n";
+    out += stopped_ ? ", stopped calls left out:\n" : ":\n";
     const auto counted = [](int scoredTests, int leftOut) {
         return "   " + std::to_string(scoredTests) + " of " + std::to_string(scoredTests + leftOut) + " tests";
     };
