@@ -190,7 +190,8 @@ const std::vector<Option>& table()
         {Kind::Option, "--mode", kRun, modeWord(),
          "classic (default): each call counts its units of work, the benchmark's result;\n"
          "precise: each call is repeated and reports its rates per second with their\n"
-         "statistics, the run conditions and the scores against the reference."},
+         "statistics and the scores against the reference result (not with --export).\n"
+         "Either mode warns on standard error about conditions that may spoil the figures."},
         {Kind::Option, "--repeat", kRun, wholeNumber(&CommandLine::repeats, 1, CommandLine::kMaxRepeats),
          "precise mode's repeats per call (default: 3); up to twice as many while the\n"
          "rates vary by more than 3%, never past the bound printed before the run."},
