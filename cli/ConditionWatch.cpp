@@ -1,6 +1,7 @@
 #include "cli/ConditionWatch.h"
 
 #include "platform/RunConditions.h"
+#include "runtime/RunState.h"
 #include "vocabulary/StringTable.h"
 
 #include <QJsonObject>
@@ -21,12 +22,18 @@ void ConditionWatch::runStarting()
 
 void ConditionWatch::callStarted(const CatalogueRow&, int)
 {
+    // After Stop a call returns at once: an instant tells nothing.
+    callRuns_ = runState().running;
+    if (!callRuns_)
+        return;
     // The interval is the call's own, not the time since the last call ended.
     callStart_ = RunSnapshot::take(root_);
 }
 
 void ConditionWatch::callFinished(const CatalogueRow& row, int callIndex)
 {
+    if (!callRuns_)
+        return;
     RunConditions::Reading reading = RunConditions::after(callStart_, root_);
     callStart_ = std::move(reading.snapshot);
     add(std::move(reading.findings), &row, callIndex);

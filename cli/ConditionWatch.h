@@ -36,7 +36,8 @@ public:
 
     // The checks before the run.
     void runStarting();
-    // Around each call: the snapshot at its start, the checks at its end.
+    // Around each call: the snapshot at its start, the checks at its end;
+    // none for a call that starts after Stop.
     void callStarted(const CatalogueRow& row, int callIndex);
     void callFinished(const CatalogueRow& row, int callIndex);
 
@@ -57,6 +58,7 @@ private:
     std::string root_;
     Printer printer_;
     RunSnapshot callStart_;
+    bool callRuns_ = false;
     std::vector<SeenCondition> seen_;
 };
 

@@ -423,7 +423,6 @@ QJsonObject PreciseReport::toJson() const
             {"name", QString::fromStdString(rowName(row))},
             {"category", QString::fromStdString(categoryWord(row.category))},
             {"result", QString::fromStdString(resultText(row))},
-            {"score", json(testScore(scoreReport, row.key))},
             {"calls", callArray},
         };
         tests.append(test);

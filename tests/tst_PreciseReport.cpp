@@ -152,7 +152,8 @@ public:
 };
 
 // Precise suite calls without work: each call hands the report a call at a
-// fixed rate, and MATHDIVIDE's interval shows another program busy.
+// fixed rate; MATHDIVIDE's interval and MATHPI's show another program busy,
+// and the run is stopped after MATHMULTIPLY.
 class FakePreciseCalls final : public SuiteCalls {
 public:
     FakePreciseCalls(PreciseObserver& observer, FixtureRoot& root) : observer_(observer), root_(root) {}
@@ -161,12 +162,14 @@ public:
         observer_.repeatStarted(calledRow, callIndex, 0, policyOf(3));
         ticks_ += 200;
         // Ours: one processor; another program: the other one, during MATHDIVIDE only.
-        const qulonglong others = calledRow.key == "MATHDIVIDE" ? 200 : 0;
+        const qulonglong others = calledRow.key == "MATHDIVIDE" || calledRow.key == "MATHPI" ? 200 : 0;
         busy_ += 200 + others;
         own_ += 200;
         root_.counters(busy_, ticks_ * 2, own_);
         const PreciseCall measured = callOf(calledRow.key, callIndex, {repeatAt(100), repeatAt(100), repeatAt(100)});
         observer_.callMeasured(calledRow, callIndex, measured);
+        if (calledRow.key == "MATHMULTIPLY")
+            RunDriver::stop();
         return measured.cellCount();
     }
     std::vector<std::string> calls;
@@ -292,8 +295,7 @@ private slots:
         QVERIFY(testScores[1]["left_out"].isNull());
         QCOMPARE(testScores[3]["left_out"].toString(), QString("no-rate"));
         QVERIFY(testScores[3]["score"].isNull());
-        QCOMPARE(json["tests"].toArray()[0].toObject()["score"].toDouble(), 2000.0);
-        QVERIFY(json["tests"].toArray()[5].toObject()["score"].isNull());
+        QVERIFY(std::fabs(testScores[0]["score"].toDouble() - 2000.0) < 1e-9);
     }
 
     // Without a reference the run has no scores and says why; the rest stands.
@@ -304,7 +306,7 @@ private slots:
         const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object();
         QVERIFY(json["scores"].toObject()["reference"].isNull());
         QVERIFY(json["scores"].toObject()["error"].toString().contains("/x/Data/reference.json"));
-        QVERIFY(json["tests"].toArray()[0].toObject()["score"].isNull());
+        QVERIFY(json["scores"].toObject().value("overall").isUndefined());
         QCOMPARE(callIn(json, "MATHADD")["result"].toInt(), 100);
         const std::string table = report.formatTable();
         QVERIFY(table.find("No scores: the reference result /x/Data/reference.json") != std::string::npos);
@@ -391,7 +393,8 @@ private slots:
     // Through the run driver and the host: the conditions are checked
     // before the run and around each call, printed as found (the test's
     // name, the procedure, the message in the current language) and kept
-    // with the call they were seen in.
+    // with the call they were seen in; calls that start after Stop are not
+    // checked.
     void conditionsOfARun()
     {
         StringTable::setLanguage(Language::German);
@@ -427,9 +430,9 @@ private slots:
                  printed.back().c_str());
         QCOMPARE(watch.seen().back().callIndex, 0);
         QCOMPARE(watch.seen().back().procedure, std::string("GetResultDivide"));
-        QCOMPARE(classic.resultText(row("MATHPI")), std::string("100"));
-        QVERIFY(report.call("MATHPI", 0) && report.call("MATHPI", 0)->measured);
-        QCOMPARE(classic.stopped(), false);
+        QCOMPARE(classic.resultText(row("MATHMULTIPLY")), std::string("100"));
+        QVERIFY(report.call("MATHPI", 0));
+        QCOMPARE(classic.stopped(), true);
     }
 
     // Classic mode's output is what it always was: the table and the CSV to
