@@ -8,8 +8,7 @@
 
 namespace velomark {
 
-ConditionWatch::ConditionWatch(std::string root, Printer printer)
-    : root_(std::move(root)), printer_(std::move(printer))
+ConditionWatch::ConditionWatch(std::string root, Printer printer) : root_(std::move(root)), printer_(std::move(printer))
 {
 }
 

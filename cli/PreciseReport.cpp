@@ -143,7 +143,9 @@ bool scored(const PreciseCall* call)
 } // namespace
 
 PreciseReport::PreciseReport(Selection selection, int secondsPerCall, const RepeatPolicy& policy)
-    : selection_(selection), secondsPerCall_(secondsPerCall), policy_(policy)
+    : selection_(selection)
+    , secondsPerCall_(secondsPerCall)
+    , policy_(policy)
 {
 }
 
@@ -381,18 +383,19 @@ QJsonObject PreciseReport::toJson() const
                 object.insert("cpu_rate_per_s", measured->cpuRate());
                 object.insert("cpu_share", measured->cpuShare());
                 object.insert("result", measured->cellCount());
-                object.insert("statistics", QJsonObject{
-                                                {"sample", static_cast<int>(rates.count())},
-                                                {"median", json(rates.median())},
-                                                {"mean", json(rates.mean())},
-                                                {"sd", json(rates.standardDeviation())},
-                                                {"cv", json(rates.coefficientOfVariation())},
-                                                {"ci95_low", interval ? QJsonValue(interval->low) : QJsonValue()},
-                                                {"ci95_high", interval ? QJsonValue(interval->high) : QJsonValue()},
-                                                {"min", json(rates.minimum())},
-                                                {"max", json(rates.maximum())},
-                                                {"outliers", static_cast<int>(rates.outlierCount())},
-                                            });
+                object.insert("statistics",
+                              QJsonObject{
+                                  {"sample", static_cast<int>(rates.count())},
+                                  {"median", json(rates.median())},
+                                  {"mean", json(rates.mean())},
+                                  {"sd", json(rates.standardDeviation())},
+                                  {"cv", json(rates.coefficientOfVariation())},
+                                  {"ci95_low", interval ? QJsonValue(interval->low) : QJsonValue()},
+                                  {"ci95_high", interval ? QJsonValue(interval->high) : QJsonValue()},
+                                  {"min", json(rates.minimum())},
+                                  {"max", json(rates.maximum())},
+                                  {"outliers", static_cast<int>(rates.outlierCount())},
+                              });
                 QJsonArray repeats;
                 const auto indexes = sampleIndexes(*measured);
                 for (std::size_t r = 0; r < measured->repeats.size(); ++r) {
@@ -483,7 +486,8 @@ QJsonObject PreciseReport::toJson() const
         {"most_seconds", mostSeconds()},
         {"stopped", stopped_},
         {"build",
-         QJsonObject{{"optimised", flavour_.optimised}, {"assertions", flavour_.assertions}, {"sanitizers", sanitizers}}},
+         QJsonObject{
+             {"optimised", flavour_.optimised}, {"assertions", flavour_.assertions}, {"sanitizers", sanitizers}}},
         {"conditions", ConditionWatch::toJson(conditions_)},
         {"scores", scoreValue},
         {"tests", tests},
@@ -518,8 +522,8 @@ std::string PreciseReport::formatCsv() const
                 + std::to_string(measured->repeats.size()) + "," + std::to_string(measured->units()) + ","
                 + exact(measured->wallSeconds()) + "," + exact(measured->cpuSeconds()) + ","
                 + exact(measured->wallRate()) + "," + exact(measured->cpuRate()) + "," + exact(measured->cpuShare())
-                + "," + exact(rates.median()) + "," + exact(rates.mean()) + "," + exact(rates.standardDeviation())
-                + "," + exact(rates.coefficientOfVariation()) + ","
+                + "," + exact(rates.median()) + "," + exact(rates.mean()) + "," + exact(rates.standardDeviation()) + ","
+                + exact(rates.coefficientOfVariation()) + ","
                 + (interval ? exact(interval->low) + "," + exact(interval->high) : std::string(",")) + ","
                 + exact(rates.minimum()) + "," + exact(rates.maximum()) + "," + std::to_string(rates.outlierCount())
                 + "," + score + "\n";

@@ -87,8 +87,8 @@ const CatalogueRow& row(std::string_view key)
 SeenCondition seenIn(std::string code, int textId, std::vector<std::string> arguments, std::string key = {},
                      int callIndex = -1)
 {
-    SeenCondition seen{RunCondition{std::move(code), {{"value", "1.50"}}, textId, std::move(arguments)}, key,
-                       callIndex, {}};
+    SeenCondition seen{
+        RunCondition{std::move(code), {{"value", "1.50"}}, textId, std::move(arguments)}, key, callIndex, {}};
     if (!key.empty())
         seen.procedure = std::string(row(key).procedures[static_cast<std::size_t>(callIndex)]);
     return seen;
@@ -100,10 +100,10 @@ SeenCondition seenIn(std::string code, int textId, std::vector<std::string> argu
 PreciseReport mathRun()
 {
     PreciseReport report(Selection::Math, 2, policyOf(3));
-    report.callMeasured(row("MATHADD"), 0,
-                        callOf("MATHADD", 0,
-                               {repeatAt(100), repeatAt(100), repeatAt(101), repeatAt(99), repeatAt(100),
-                                repeatAt(200, 1.0)}));
+    report.callMeasured(
+        row("MATHADD"), 0,
+        callOf("MATHADD", 0,
+               {repeatAt(100), repeatAt(100), repeatAt(101), repeatAt(99), repeatAt(100), repeatAt(200, 1.0)}));
     report.callMeasured(row("MATHDELETE"), 0, callOf("MATHDELETE", 0, {repeatAt(400), repeatAt(400), repeatAt(400)}));
     report.callMeasured(row("MATHDIVIDE"), 0, callOf("MATHDIVIDE", 0, {repeatAt(25), repeatAt(25), repeatAt(25)}));
     PreciseRepeat cut = repeatAt(0, 0.0, true);
@@ -142,10 +142,12 @@ public:
     // Two processors; the machine busy `busy` of `total` ticks, we `own` of them.
     void counters(qulonglong busy, qulonglong total, qulonglong own)
     {
-        write("proc/stat", "cpu  " + QByteArray::number(busy) + " 0 0 " + QByteArray::number(total - busy)
-                               + " 0 0 0 0 0 0\ncpu0 0 0 0 0 0 0 0 0 0 0\ncpu1 0 0 0 0 0 0 0 0 0 0\n");
-        write("proc/self/stat", "42 (velomark-cli) R 1 42 42 0 -1 0 0 0 0 0 " + QByteArray::number(own)
-                                    + " 0 0 0 20 0 1 0 100 1000 100\n");
+        write("proc/stat",
+              "cpu  " + QByteArray::number(busy) + " 0 0 " + QByteArray::number(total - busy)
+                  + " 0 0 0 0 0 0\ncpu0 0 0 0 0 0 0 0 0 0 0\ncpu1 0 0 0 0 0 0 0 0 0 0\n");
+        write("proc/self/stat",
+              "42 (velomark-cli) R 1 42 42 0 -1 0 0 0 0 0 " + QByteArray::number(own)
+                  + " 0 0 0 20 0 1 0 100 1000 100\n");
     }
     std::string root() const { return dir.path().toStdString(); }
     QTemporaryDir dir;
@@ -156,7 +158,7 @@ public:
 // and the run is stopped after MATHMULTIPLY.
 class FakePreciseCalls final : public SuiteCalls {
 public:
-    FakePreciseCalls(PreciseObserver& observer, FixtureRoot& root) : observer_(observer), root_(root) {}
+    FakePreciseCalls(PreciseObserver& observer, FixtureRoot& root) : observer_(observer), root_(root) { }
     std::int32_t call(const CatalogueRow& calledRow, int callIndex, ProgressGauge&, const DateTime&) override
     {
         observer_.repeatStarted(calledRow, callIndex, 0, policyOf(3));
@@ -339,10 +341,13 @@ private slots:
             return QString();
         };
         // median, interval, CV, min, max, processor rate, share, repeats, outliers
-        QVERIFY2(lineOf("    GetResultAdd ").startsWith("GetResultAdd 100.00 ±"), qPrintable(lineOf("    GetResultAdd ")));
+        QVERIFY2(lineOf("    GetResultAdd ").startsWith("GetResultAdd 100.00 ±"),
+                 qPrintable(lineOf("    GetResultAdd ")));
         QVERIFY(lineOf("    GetResultAdd ").endsWith(" 99.00 200.00 200.00 58.3 6 1"));
-        QCOMPARE(lineOf("    GetResultDelete "), QString("GetResultDelete 400.00 ±0.00% 0.00 400.00 400.00 800.00 50.0 3 0"));
-        QCOMPARE(lineOf("    GetResultMultiply "), QString("GetResultMultiply 80.00 - - 80.00 80.00 160.00 25.0 2 0 stopped"));
+        QCOMPARE(lineOf("    GetResultDelete "),
+                 QString("GetResultDelete 400.00 ±0.00% 0.00 400.00 400.00 800.00 50.0 3 0"));
+        QCOMPARE(lineOf("    GetResultMultiply "),
+                 QString("GetResultMultiply 80.00 - - 80.00 80.00 160.00 25.0 2 0 stopped"));
         QCOMPARE(lineOf("    GetResultCalcPi "), QString("GetResultCalcPi - - - - - - - 0 0 stopped"));
         QVERIFY(lineOf("  " + QString::fromStdString(StringTable::text(row("MATHDELETE").textId))).endsWith(" 8000"));
         QVERIFY(table.contains("\nScores against the provisional reference (placeholder rates, not measured yet), "
@@ -356,13 +361,15 @@ private slots:
     {
         const QStringList lines = QString::fromStdString(mathRun().formatCsv()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 7);
-        QCOMPARE(lines[0], QString("key,name,call,procedure,measured,stopped,repeats,count,elapsed_s,cpu_s,rate_per_s,"
-                                   "cpu_rate_per_s,cpu_share,median,mean,sd,cv,ci95_low,ci95_high,min,max,outliers,"
-                                   "test_score"));
+        QCOMPARE(lines[0],
+                 QString("key,name,call,procedure,measured,stopped,repeats,count,elapsed_s,cpu_s,rate_per_s,"
+                         "cpu_rate_per_s,cpu_share,median,mean,sd,cv,ci95_low,ci95_high,min,max,outliers,"
+                         "test_score"));
         for (const QString& line : lines)
             QCOMPARE(line.count(','), 22);
-        QCOMPARE(lines[2], QString("MATHDELETE,Basic Delete,1,GetResultDelete,yes,no,3,2400,6,3,400,800,0.5,400,400,0,"
-                                   "0,400,400,400,400,0,8000"));
+        QCOMPARE(lines[2],
+                 QString("MATHDELETE,Basic Delete,1,GetResultDelete,yes,no,3,2400,6,3,400,800,0.5,400,400,0,"
+                         "0,400,400,400,400,0,8000"));
         QVERIFY(lines[1].startsWith("MATHADD,Basic Add,1,GetResultAdd,yes,no,6,1400,12,7,"));
         QVERIFY2(lines[1].contains(",99,200,1,"), qPrintable(lines[1]));
         QVERIFY(std::fabs(lines[1].section(',', -1).toDouble() - 2000.0) < 1e-9);
@@ -402,7 +409,8 @@ private slots:
         root.counters(500, 2000, 100);
         root.write("proc/loadavg", "3.25 1.00 0.50 2/200 4242\n");
         std::vector<std::string> printed;
-        ConditionWatch watch(root.root(), [&](const SeenCondition& found) { printed.push_back(ConditionWatch::line(found)); });
+        ConditionWatch watch(root.root(),
+                             [&](const SeenCondition& found) { printed.push_back(ConditionWatch::line(found)); });
 
         PreciseReport report(Selection::Math, 2, policyOf(3));
         RunReport classic(Selection::Math, 2);
@@ -424,9 +432,10 @@ private slots:
         QVERIFY2(printed[0].starts_with("velomark-cli: Andere Programme hielten die Systemlast der letzten Minute "
                                         "beim Start bei 3,25"),
                  printed[0].c_str());
-        QVERIFY2(printed.back() == std::string("velomark-cli: Dividieren (GetResultDivide): Andere Prozesse "
-                                         "haben während dieses Tests 100 % eines Prozessors belegt: das Ergebnis "
-                                         "kann zu niedrig sein."),
+        QVERIFY2(printed.back()
+                     == std::string("velomark-cli: Dividieren (GetResultDivide): Andere Prozesse "
+                                    "haben während dieses Tests 100 % eines Prozessors belegt: das Ergebnis "
+                                    "kann zu niedrig sein."),
                  printed.back().c_str());
         QCOMPARE(watch.seen().back().callIndex, 0);
         QCOMPARE(watch.seen().back().procedure, std::string("GetResultDivide"));
@@ -458,8 +467,8 @@ private slots:
                                 "MATHADD,Basic Add,00:01:00,3000,1,GetResultAdd,3000,2.000125,1499.91\n"
                                 "MATHDELETE,Basic Delete,00:01:00,0,,,,,\n"));
         const std::string addLine = "  Basic Add" + std::string(35, ' ') + "3000" + std::string(20, ' ')
-            + "GetResultAdd" + std::string(20, ' ') + "3000" + std::string(5, ' ') + "2.000125"
-            + std::string(9, ' ') + "1499.91\n";
+            + "GetResultAdd" + std::string(20, ' ') + "3000" + std::string(5, ' ') + "2.000125" + std::string(9, ' ')
+            + "1499.91\n";
         QVERIFY2(table.find("\n" + addLine) != std::string::npos, table.c_str());
     }
 
@@ -470,14 +479,15 @@ private slots:
         QTemporaryDir folder;
         const std::string withData = folder.path().toStdString();
         QDir().mkpath(folder.filePath("Data"));
-        QVERIFY(QFile::copy(QStringLiteral(VELOMARK_BIN_DIR "/Data/reference.json"), folder.filePath("Data/reference.json")));
+        QVERIFY(QFile::copy(QStringLiteral(VELOMARK_BIN_DIR "/Data/reference.json"),
+                            folder.filePath("Data/reference.json")));
         PreciseRun found(Selection::Math, 2, 0, withData);
         QVERIFY(found.referenceWarning().empty());
         QCOMPARE(found.report().mostSeconds(), 81.0);
         QVERIFY(found.report().boundNotice().ends_with("at most 13.5 s per call, the run takes at most 00:01:21\n"));
-        QVERIFY(QJsonDocument::fromJson(QByteArray::fromStdString(found.report().formatJson()))["scores"]["reference"]
-                    ["provisional"]
-                        .toBool());
+        QVERIFY(QJsonDocument::fromJson(
+                    QByteArray::fromStdString(found.report().formatJson()))["scores"]["reference"]["provisional"]
+                    .toBool());
 
         QTemporaryDir empty;
         PreciseRun missing(Selection::Crypt, 1, 5, empty.path().toStdString());
@@ -519,9 +529,9 @@ private slots:
     void ctrlCStopsAPreciseRun()
     {
         QProcess process;
-        process.start(QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"),
-                      {"run", "--mode", "precise", "--category", "math", "--seconds", "1", "--repeat", "2", "--format",
-                       "json"});
+        process.start(
+            QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"),
+            {"run", "--mode", "precise", "--category", "math", "--seconds", "1", "--repeat", "2", "--format", "json"});
         QVERIFY(process.waitForStarted());
         process.setReadChannel(QProcess::StandardError);
         // The bound is printed before the run starts; then the first call runs.
