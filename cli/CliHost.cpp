@@ -1,10 +1,12 @@
 #include "cli/CliHost.h"
 
 #include "runtime/RunState.h"
+#include "cli/ConditionWatch.h"
 #include "vocabulary/StringTable.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velomark {
@@ -30,6 +32,9 @@ void CliHost::callStarted(const CatalogueRow& row, int callIndex)
     currentKey_ = std::string(row.key);
     currentCall_ = callIndex;
     current_.SetValue(0); // the previous call's figure is not this one's
+    repeat_ = -1;
+    if (watch_)
+        watch_->callStarted(row, callIndex);
     callStart_ = std::chrono::steady_clock::now();
     drawProgress();
 }
@@ -39,6 +44,21 @@ void CliHost::callFinished(const CatalogueRow& row, int callIndex, std::int32_t 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - callStart_;
     // Once Stop is pressed, the running call ends early and the rest return at once.
     report_.recordCall(row, callIndex, count, elapsed.count(), !runState().running);
+    if (watch_)
+        watch_->callFinished(row, callIndex);
+}
+
+void CliHost::setRepeat(int repeat, int mostRepeats)
+{
+    repeat_ = repeat;
+    mostRepeats_ = mostRepeats;
+}
+
+double CliHost::preciseRemaining(double callsLeft, double boundPerCall, double callElapsed)
+{
+    if (callsLeft <= 0.0)
+        return 0.0;
+    return std::max(0.0, callsLeft * boundPerCall - std::clamp(callElapsed, 0.0, boundPerCall));
 }
 
 void CliHost::drawProgress()
@@ -51,12 +71,19 @@ void CliHost::drawProgress()
     // Remaining time of this headless run: the calls still to make at the
     // chosen duration, less what the running call has used.
     const double callsLeft = overall_.MaxValue() - overall_.Value();
-    const double remaining = std::max(0.0, callsLeft * (secondsPerCall_ + 1) - current_.Value());
+    double remaining = std::max(0.0, callsLeft * (secondsPerCall_ + 1) - current_.Value());
+    std::string repeatText;
+    if (preciseBound_ > 0.0) {
+        const std::chrono::duration<double> used = std::chrono::steady_clock::now() - callStart_;
+        remaining = preciseRemaining(callsLeft, preciseBound_, used.count());
+        if (repeat_ >= 0)
+            repeatText = "repeat " + std::to_string(repeat_ + 1) + " (at most " + std::to_string(mostRepeats_) + ")  ";
+    }
     const std::string line = std::string(row->key) + "  " + StringTable::text(row->textId) + "  call "
-        + std::to_string(currentCall_ + 1) + "/" + std::to_string(row->calls) + "  "
+        + std::to_string(currentCall_ + 1) + "/" + std::to_string(row->calls) + "  " + repeatText
         + std::to_string(static_cast<int>(current_.Value())) + "/" + std::to_string(static_cast<int>(current_.MaxValue()))
         + " s  overall " + std::to_string(static_cast<int>(overall_.Value())) + "/"
-        + std::to_string(static_cast<int>(overall_.MaxValue())) + "  remaining "
+        + std::to_string(static_cast<int>(overall_.MaxValue())) + (preciseBound_ > 0.0 ? "  remaining at most " : "  remaining ")
         + DateTime::fromSeconds(static_cast<std::int64_t>(remaining)).formatHms();
     const std::size_t width = static_cast<std::size_t>(QString::fromStdString(line).size());
     std::string padded = line;

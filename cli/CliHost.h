@@ -8,6 +8,8 @@
 
 namespace velomark {
 
+class ConditionWatch;
+
 // The run driver's host for headless runs: keeps the list's result cells in
 // a report, measures every call with a monotonic clock and, on a terminal,
 // draws one progress line.
@@ -34,6 +36,18 @@ public:
     // Clears the progress line before the results are printed.
     void clearProgress();
 
+    // Checks the run conditions around every call (outside its timing).
+    void setConditionWatch(ConditionWatch* watch) { watch_ = watch; }
+    // Precise mode: the most time one call can take, which the remaining
+    // time counts with, and the repeat running (from 0) of the most there
+    // can be.
+    void setPreciseBound(double secondsPerCall) { preciseBound_ = secondsPerCall; }
+    void setRepeat(int repeat, int mostRepeats);
+    // The most time left in precise mode: the calls not ended yet (the
+    // running one among them) at their bound, less what the running call
+    // has used of its own.
+    static double preciseRemaining(double callsLeft, double boundPerCall, double callElapsed);
+
 private:
     Selection selection_;
     int secondsPerCall_;
@@ -48,6 +62,10 @@ private:
     DateTime currentTestTime_;
     std::chrono::steady_clock::time_point callStart_;
     std::size_t lastLineWidth_ = 0;
+    ConditionWatch* watch_ = nullptr;
+    double preciseBound_ = 0.0;
+    int repeat_ = -1;
+    int mostRepeats_ = 0;
 };
 
 } // namespace velomark

@@ -159,13 +159,16 @@ QJsonObject RunReport::toJson() const
             {"calls", callArray},
         });
     }
-    return QJsonObject{
+    QJsonObject report{
         {"version", QString::fromStdString(versionText())},
         {"category", QString::fromUtf8(Catalogue::selector(selection_).shortName.data())},
         {"seconds_per_call", secondsPerCall_},
         {"stopped", stopped_},
         {"tests", tests},
     };
+    if (conditions_)
+        report.insert("conditions", *conditions_);
+    return report;
 }
 
 std::string RunReport::formatJson() const

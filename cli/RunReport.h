@@ -3,6 +3,7 @@
 #include "options/CommandLine.h"
 #include "vocabulary/Catalogue.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
                     bool stopped = false);
     void setResultText(const std::string& key, const std::string& text);
     void setStopped(bool stopped) { stopped_ = stopped; }
+    // The run conditions met (ConditionWatch::toJson): the JSON holds them
+    // as "conditions" once they are set; a report read from a file has none.
+    void setConditions(QJsonArray conditions) { conditions_ = std::move(conditions); }
 
     std::string resultText(const CatalogueRow& row) const;
     const std::vector<CallMeasurement>& calls(const std::string& key) const;
@@ -59,6 +63,7 @@ private:
     bool stopped_ = false;
     std::map<std::string, std::string> resultTexts_;
     std::map<std::string, std::vector<CallMeasurement>> calls_;
+    std::optional<QJsonArray> conditions_;
 };
 
 } // namespace velomark

@@ -1,6 +1,8 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
+#include "cli/ConditionWatch.h"
+#include "cli/PreciseRun.h"
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "options/CommandLine.h"
@@ -8,6 +10,7 @@
 #include "vocabulary/StringTable.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/ResultFile.h"
+#include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
@@ -171,16 +174,38 @@ int main(int argc, char* argv[])
 
     RunReport report(options.category, options.seconds);
     CliHost host(options.category, options.seconds, report, ::isatty(STDERR_FILENO) == 1);
+    // The run conditions, in either mode: warned about as they are found,
+    // kept for the JSON.
+    ConditionWatch conditions("/", [&host](const SeenCondition& seen) {
+        host.clearProgress();
+        std::fprintf(stderr, "%s\n", ConditionWatch::line(seen).c_str());
+    });
+    host.setConditionWatch(&conditions);
+    // Precise mode: its suite calls and its report in place of the classic ones.
+    std::optional<PreciseRun> precise;
+    if (options.mode == RunMode::Precise) {
+        try {
+            precise.emplace(options.category, options.seconds, options.repeats, FileSystem::ProgramFolder());
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "velomark-cli: error %d (%s): %s\n", e.number(), e.source().c_str(),
+                         e.description().c_str());
+            return 1;
+        }
+        precise->attach(host);
+        std::fputs(precise->report().boundNotice().c_str(), stderr);
+        std::fputs(precise->referenceWarning().c_str(), stderr);
+    }
     QTimer progressTimer;
     progressTimer.setInterval(500);
     QObject::connect(&progressTimer, &QTimer::timeout, [&] { host.drawProgress(); });
     progressTimer.start();
 
     NullSettingSwitch settingSwitch;
-    RunDriver driver(host, settingSwitch);
+    RunDriver driver(host, settingSwitch, precise ? &precise->calls() : nullptr);
     driver.setCallDuration(DateTime::timeSerial(0, 0, options.seconds));
     EventLoopYield::install();
 
+    conditions.runStarting();
     try {
         driver.start();
     } catch (const RuntimeError& e) {
@@ -194,7 +219,16 @@ int main(int argc, char* argv[])
 
     // The results go out before the export, and a failed print does not cost
     // the file; either failure ends the program with 1.
-    const bool printed = printOut(report.format(options.format), "the results");
+    std::string results;
+    if (precise) {
+        precise->report().setStopped(report.stopped());
+        precise->report().setConditions(conditions.seen());
+        results = precise->report().format(options.format);
+    } else {
+        report.setConditions(ConditionWatch::toJson(conditions.seen()));
+        results = report.format(options.format);
+    }
+    const bool printed = printOut(results, "the results");
     if (report.stopped()) {
         if (!options.exportPath.empty())
             std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");

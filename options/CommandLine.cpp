@@ -165,6 +165,17 @@ Value formatWord()
                                  });
 }
 
+Value modeWord()
+{
+    return keyword<RunMode>(&CommandLine::mode, {"classic", "precise"}, [](std::string_view word) -> std::optional<RunMode> {
+        if (word == "classic")
+            return RunMode::Classic;
+        if (word == "precise")
+            return RunMode::Precise;
+        return std::nullopt;
+    });
+}
+
 Value languageWord()
 {
     return keyword<Language>(&CommandLine::language, {"en", "de"}, StringTable::parseLanguage);
@@ -190,6 +201,14 @@ const std::vector<Option>& table()
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
         {Kind::Option, "--seconds", kRun | kWindow, wholeNumber(&CommandLine::seconds, 1, 60),
          "the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute)."},
+        {Kind::Option, "--mode", kRun, modeWord(),
+         "classic (default): each call counts its units of work, the benchmark's result;\n"
+         "precise: each call is repeated and reports its rates per second with their\n"
+         "statistics and the scores against the reference result (not with --export).\n"
+         "Either mode warns on standard error about conditions that may spoil the figures."},
+        {Kind::Option, "--repeat", kRun, wholeNumber(&CommandLine::repeats, 1, CommandLine::kMaxRepeats),
+         "precise mode's repeats per call (default: 3); up to twice as many while the\n"
+         "rates vary by more than 3%, never past the bound printed before the run."},
         {Kind::Option, "--format", kRun | kShow, formatWord(), "table (default), json or csv."},
         {Kind::Option, "--language", kEveryCommand | kWindow, languageWord(),
          "the language of the test names; the locale decides otherwise\n"
@@ -323,6 +342,21 @@ bool validate(const CommandLine& line, std::string& error)
     if (!line.exportPath.empty() && line.seconds < kMinuteSeconds) {
         error = "--export writes one-minute counts only; leave out --seconds (not " + std::to_string(line.seconds) +
             ")";
+        return false;
+    }
+    return true;
+}
+
+// The checks of --mode and --repeat.
+bool validateMode(const CommandLine& line, std::string& error)
+{
+    if (line.mode == RunMode::Classic && line.repeats > 1) {
+        error = "--repeat above 1 needs --mode precise: a classic call runs once and its count is the benchmark's "
+                "result";
+        return false;
+    }
+    if (line.mode == RunMode::Precise && !line.exportPath.empty()) {
+        error = "--export writes classic counts; a precise run's rates do not go into a result file";
         return false;
     }
     return true;
@@ -619,7 +653,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         if (option->kind == Kind::Answer)
             return takesNoMore(line, arguments, i, error) ? std::optional(line) : std::nullopt;
     }
-    if (!validate(line, error))
+    if (!validate(line, error) || !validateMode(line, error))
         return std::nullopt;
     return line;
 }

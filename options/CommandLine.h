@@ -12,6 +12,10 @@ namespace velomark {
 
 enum class OutputFormat { Table, Json, Csv };
 
+// How velomark-cli run measures: classic counts (the benchmark's result) or
+// precise mode's repeated rates with their statistics and scores.
+enum class RunMode { Classic, Precise };
+
 // The two programs that read their arguments through one option table.
 enum class Program {
     Window, // velomark: the options of the window, Qt's own arguments left to Qt
@@ -41,6 +45,12 @@ public:
     std::string showPath;
     // velomark --check-display: only looks for a usable display.
     bool checkDisplay = false;
+    // run --mode and --repeat: the repeats asked per call, 0 for the mode's
+    // own (3 in precise mode, 1 in classic mode).
+    RunMode mode = RunMode::Classic;
+    int repeats = 0;
+    // The most repeats one may ask (the repeat policy's limit).
+    static constexpr int kMaxRepeats = 1000;
 
     // Parses the arguments after the program name: the options to go on
     // with, or what the program prints and the exit code it ends with.

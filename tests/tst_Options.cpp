@@ -44,6 +44,10 @@ std::string summary(const CommandLine& line)
         out += " email=" + line.email;
     if (!line.showPath.empty())
         out += " file=" + line.showPath;
+    if (line.mode == RunMode::Precise)
+        out += " precise";
+    if (line.repeats != 0)
+        out += " repeat=" + std::to_string(line.repeats);
     return out;
 }
 
@@ -90,6 +94,15 @@ private slots:
             << kGoesOn << "run crypt 60s table - export=/tmp/r.ptr email=a@b.example";
         QTest::newRow("cli export anonymous") << cli << QStringList{"run", "--export=r.ptr", "--anonymous"} << kGoesOn
                                               << "run all 60s table - export=r.ptr anonymous";
+        QTest::newRow("cli precise mode") << cli << QStringList{"run", "--mode", "precise", "--category", "math"}
+                                          << kGoesOn << "run math 60s table - precise";
+        QTest::newRow("cli precise mode, repeats first")
+            << cli << QStringList{"run", "--repeat=5", "--seconds", "2", "--mode=precise", "--format", "json"}
+            << kGoesOn << "run all 2s json - precise repeat=5";
+        QTest::newRow("cli precise mode, most repeats") << cli << QStringList{"run", "--mode", "precise", "--repeat", "1000"}
+                                                        << kGoesOn << "run all 60s table - precise repeat=1000";
+        QTest::newRow("cli classic mode said") << cli << QStringList{"run", "--mode", "classic", "--repeat", "1"}
+                                               << kGoesOn << "run all 60s table - repeat=1";
         QTest::newRow("cli show") << cli << QStringList{"show", "r.ptr", "--format", "csv"} << kGoesOn
                                   << "show all 60s csv - file=r.ptr";
         QTest::newRow("cli show, file last") << cli << QStringList{"show", "--format=json", "r.ptr"} << kGoesOn
@@ -132,6 +145,28 @@ private slots:
                                            << "velomark-cli: option --format needs a value";
         QTest::newRow("cli unknown format") << cli << QStringList{"run", "--format", "xml"} << 2
                                             << "velomark-cli: unknown format 'xml' (use table, json or csv)";
+        QTest::newRow("cli unknown mode") << cli << QStringList{"run", "--mode", "Precise"} << 2
+                                          << "velomark-cli: unknown mode 'Precise' (use classic or precise)";
+        QTest::newRow("cli mode without a value") << cli << QStringList{"run", "--mode"} << 2
+                                                  << "velomark-cli: option --mode needs a value";
+        QTest::newRow("cli repeat zero") << cli << QStringList{"run", "--mode", "precise", "--repeat", "0"} << 2
+                                         << "velomark-cli: --repeat takes a whole number from 1 to 1000, not '0'";
+        QTest::newRow("cli repeat too many")
+            << cli << QStringList{"run", "--mode", "precise", "--repeat=1001"} << 2
+            << "velomark-cli: --repeat takes a whole number from 1 to 1000, not '1001'";
+        QTest::newRow("cli repeat in classic mode")
+            << cli << QStringList{"run", "--repeat", "3"} << 2
+            << "velomark-cli: --repeat above 1 needs --mode precise: a classic call runs once and its count is the "
+               "benchmark's result";
+        QTest::newRow("cli repeat, classic said last")
+            << cli << QStringList{"run", "--mode", "precise", "--repeat", "3", "--mode", "classic"} << 2
+            << "velomark-cli: --repeat above 1 needs --mode precise: a classic call runs once and its count is the "
+               "benchmark's result";
+        QTest::newRow("cli precise export")
+            << cli << QStringList{"run", "--mode", "precise", "--export", "r.ptr", "--name", "Ann"} << 2
+            << "velomark-cli: --export writes classic counts; a precise run's rates do not go into a result file";
+        QTest::newRow("cli mode for show") << cli << QStringList{"show", "r.ptr", "--mode", "precise"} << 2
+                                           << "velomark-cli: unknown option '--mode'";
         QTest::newRow("cli unknown language") << cli << QStringList{"run", "--language", "fr"} << 2
                                               << "velomark-cli: unknown language 'fr' (use en or de)";
         QTest::newRow("cli switch with a value") << cli << QStringList{"run", "--export", "r.ptr", "--anonymous=yes"}
@@ -238,6 +273,7 @@ private slots:
                  std::string(
                      "Usage:\n"
                      "  velomark-cli run [--category all|compress|convert|crypt|math|vb] [--seconds N]\n"
+                     "                   [--mode classic|precise] [--repeat N]\n"
                      "                   [--format table|json|csv] [--language en|de]\n"
                      "                   [--export FILE [--anonymous | --name NAME --email ADDRESS]]\n"
                      "  velomark-cli show FILE [--format table|json|csv] [--language en|de]\n"
@@ -247,6 +283,12 @@ private slots:
                      "run         runs the selected tests headless and prints their results.\n"
                      "--category  the tests to run (default: all).\n"
                      "--seconds   the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute).\n"
+                     "--mode      classic (default): each call counts its units of work, the benchmark's result;\n"
+                     "            precise: each call is repeated and reports its rates per second with their\n"
+                     "            statistics and the scores against the reference result (not with --export).\n"
+                     "            Either mode warns on standard error about conditions that may spoil the figures.\n"
+                     "--repeat    precise mode's repeats per call (default: 3); up to twice as many while the\n"
+                     "            rates vary by more than 3%, never past the bound printed before the run.\n"
                      "--format    table (default), json or csv.\n"
                      "--export    writes a result file (.ptr) at the end of a run that was not stopped,\n"
                      "            with the machine description and the name and e-mail address, or\n"
@@ -275,7 +317,7 @@ private slots:
             QVERIFY(!describedIn(window, shared).empty());
             QCOMPARE(describedIn(window, shared), describedIn(cli, shared));
         }
-        for (const char* cliOnly : {"--category", "--format", "--export", "--anonymous", "--name", "--email", "sysinfo"})
+        for (const char* cliOnly : {"--category", "--mode", "--repeat", "--format", "--export", "--anonymous", "--name", "--email", "sysinfo"})
             QVERIFY2(window.find(cliOnly) == std::string::npos, cliOnly);
     }
 };
