@@ -65,7 +65,7 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams*
     setObjectName(control::frmTester);
     buildMenus();
     buildControls();
-    controller_ = std::make_unique<TesterController>(*this, services, startup);
+    controller_ = std::make_unique<TesterController>(*this, services, startup, *this);
     connect(timer_, &QTimer::timeout, this, [this] { controller_->tmrTimer_Timer(); });
     controller_->Form_Load();
     timer_->start();
@@ -158,6 +158,12 @@ void frmTester::buildMenus()
             });
         }
     }
+    settings->addSeparator();
+    auto* precise = addAction(settings, control::mnuSettings_PreciseMode, true);
+    connect(precise, &QAction::triggered, this, [this, precise] {
+        precise->setChecked(!precise->isChecked());
+        controller_->mnuSettings_PreciseMode_Click();
+    });
 
     auto* help = menuBar()->addMenu(QString());
     help->setObjectName(control::mnuHelp);
@@ -398,6 +404,31 @@ std::string frmTester::chooseImportFile(const std::string& folder)
 void frmTester::showMessage(const std::string& text)
 {
     dialogs_->message(this, windowTitle(), QString::fromStdString(text), QMessageBox::Warning);
+}
+
+void frmTester::setSpreadColumnShown(bool shown)
+{
+    // The classic list keeps its three columns until precise mode is first used.
+    constexpr int kSpreadColumn = 3;
+    if (!shown && list_->columnCount() <= kSpreadColumn)
+        return;
+    if (list_->columnCount() <= kSpreadColumn) {
+        list_->setColumnCount(kSpreadColumn + 1);
+        list_->setColumnWidth(2, 160);
+    }
+    list_->setColumnHidden(kSpreadColumn, !shown);
+}
+
+bool frmTester::askStart(const std::string& title, const std::string& text, const std::string& startText,
+                         const std::string& cancelText)
+{
+    return dialogs_->question(this, QString::fromStdString(title), QString::fromStdString(text),
+                              QString::fromStdString(startText), QString::fromStdString(cancelText));
+}
+
+void frmTester::setPanelToolTip(const std::string& key, const std::string& text)
+{
+    panels_.at(key)->setToolTip(QString::fromStdString(text));
 }
 
 void frmTester::closeEvent(QCloseEvent* event)
