@@ -94,8 +94,8 @@ void PreciseController::showMode()
 {
     if (enabled_) {
         addSpreadCells();
-        preciseView_.setSpreadColumnShown(true);
         view_.setColumnHeader(2, StringTable::text(text::ColumnMedianRate));
+        preciseView_.setSpreadColumnShown(true);
         view_.setColumnHeader(3, StringTable::text(text::ColumnSpread));
     } else {
         preciseView_.setSpreadColumnShown(false);

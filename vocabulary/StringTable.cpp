@@ -91,7 +91,7 @@ constexpr Row kRows[] = {
     {401, "Testtime", "Testzeit"},
     {402, "Result", "Ergebnis"},
     // Results list in precise mode: the median rate and the spread of the repeats
-    {403, "Result (median per second)", "Ergebnis (Median pro Sekunde)"},
+    {403, "Median per second", "Median pro Sekunde"},
     {404, "Spread", "Streuung"},
     {405, "±%1%", "±%1 %"},
     // Status bar

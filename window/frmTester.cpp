@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velomark {
 
@@ -409,14 +412,29 @@ void frmTester::showMessage(const std::string& text)
 void frmTester::setSpreadColumnShown(bool shown)
 {
     // The classic list keeps its three columns until precise mode is first used.
+    constexpr int kResultColumn = 2;
     constexpr int kSpreadColumn = 3;
     if (!shown && list_->columnCount() <= kSpreadColumn)
         return;
-    if (list_->columnCount() <= kSpreadColumn) {
+    if (list_->columnCount() <= kSpreadColumn)
         list_->setColumnCount(kSpreadColumn + 1);
-        list_->setColumnWidth(2, 160);
-    }
     list_->setColumnHidden(kSpreadColumn, !shown);
+    if (!shown)
+        return;
+    // Room for the widest rates and spreads of a two-call test, and the window
+    // grows as far as the new column needs.
+    const QFontMetrics metrics(list_->font());
+    const int padding = 3 * metrics.averageCharWidth();
+    const int resultWidth = std::max(list_->header()->sectionSizeHint(kResultColumn),
+                                     metrics.horizontalAdvance(QStringLiteral("2147483647 / 2147483647")) + padding);
+    list_->setColumnWidth(kResultColumn, resultWidth);
+    const int spreadWidth = metrics.horizontalAdvance(QStringLiteral("\u00B1100.0 % / \u00B1100.0 %")) + padding;
+    int wanted = spreadWidth;
+    for (int column = 0; column <= kResultColumn; ++column)
+        wanted += list_->columnWidth(column);
+    const int missing = wanted - list_->viewport()->width();
+    if (missing > 0)
+        resize(width() + missing, height());
 }
 
 bool frmTester::askStart(const std::string& title, const std::string& text, const std::string& startText,
