@@ -73,8 +73,8 @@ void PreciseController::setProgramFolder(std::string folder)
 PreciseSuiteCalls& PreciseController::suites()
 {
     if (!suites_)
-        suites_ = std::make_unique<PreciseSuiteCalls>(this, RepeatPolicy::kPreciseRepeats, std::nullopt,
-                                                      programFolder_);
+        suites_
+            = std::make_unique<PreciseSuiteCalls>(this, RepeatPolicy::kPreciseRepeats, std::nullopt, programFolder_);
     return *suites_;
 }
 

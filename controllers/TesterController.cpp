@@ -244,7 +244,8 @@ void TesterController::selectCategory(Selection selection)
     list.refresh();
     for (const SelectorInfo& s : Catalogue::selectors())
         view_.setControlChecked(std::string(s.menuName), s.selection == selection);
-    totalTestTime_ = precise_->enabled() ? precise_->runBudget(selection, callDuration_) : Catalogue::runTime(selection);
+    totalTestTime_
+        = precise_->enabled() ? precise_->runBudget(selection, callDuration_) : Catalogue::runTime(selection);
     view_.setPanelText(control::panel::TIMEALL,
                        StringTable::text(text::RemainingAll) + " " + totalTestTime_.formatHms());
 }

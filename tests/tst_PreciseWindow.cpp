@@ -40,17 +40,14 @@ public:
     {
         return std::make_unique<FakePriorityControl>();
     }
-    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override
-    {
-        return std::make_unique<Switch>(*this);
-    }
-    void startExternalProgram(const std::string&, const std::string&) override {}
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override { return std::make_unique<Switch>(*this); }
+    void startExternalProgram(const std::string&, const std::string&) override { }
     SuiteCalls* suiteCalls() override { return suites; }
 
 private:
     class Switch final : public SystemSettingSwitch {
     public:
-        explicit Switch(FakeServices& owner) : owner_(owner) {}
+        explicit Switch(FakeServices& owner) : owner_(owner) { }
         void GetSetting(std::int32_t& v) override
         {
             v = 1;
@@ -75,7 +72,7 @@ private:
 // Paces the fake clock per repeat, and runs an action at each repeat's start.
 class Pacer final : public PreciseObserver {
 public:
-    Pacer(FakeMonotonicClock& clock, std::vector<std::int64_t> steps) : clock_(clock), steps_(std::move(steps)) {}
+    Pacer(FakeMonotonicClock& clock, std::vector<std::int64_t> steps) : clock_(clock), steps_(std::move(steps)) { }
     std::function<void(const CatalogueRow&, int, int)> atRepeat;
     void repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy&) override
     {
@@ -83,7 +80,7 @@ public:
         if (atRepeat)
             atRepeat(row, callIndex, repeat);
     }
-    void callMeasured(const CatalogueRow&, int, const PreciseCall&) override {}
+    void callMeasured(const CatalogueRow&, int, const PreciseCall&) override { }
 
 private:
     FakeMonotonicClock& clock_;
@@ -101,15 +98,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A reference with every math call at the given rate; other tests missing.
 QByteArray mathReference(double rate, bool provisional, const char* const* keys = kMathKeys, int count = 6)
 {
-    static const std::map<std::string, std::string> procedures = {
-        {"MATHADD", "GetResultAdd"},        {"MATHDELETE", "GetResultDelete"},
-        {"MATHDIVIDE", "GetResultDivide"},  {"MATHMULTIPLY", "GetResultMultiply"},
-        {"MATHINTEGRAL", "GetResultCalcIntegeral"}, {"MATHPI", "GetResultCalcPi"},
-        {"VBBYTE", "GetResultByte"}};
+    static const std::map<std::string, std::string> procedures = {{"MATHADD", "GetResultAdd"},
+                                                                  {"MATHDELETE", "GetResultDelete"},
+                                                                  {"MATHDIVIDE", "GetResultDivide"},
+                                                                  {"MATHMULTIPLY", "GetResultMultiply"},
+                                                                  {"MATHINTEGRAL", "GetResultCalcIntegeral"},
+                                                                  {"MATHPI", "GetResultCalcPi"},
+                                                                  {"VBBYTE", "GetResultByte"}};
     QByteArray tests;
     for (int i = 0; i < count; ++i) {
-        tests += QByteArray(i ? "," : "") + "\"" + keys[i] + "\": [{\"procedure\": \""
-            + procedures.at(keys[i]).c_str() + "\", \"rate\": " + QByteArray::number(rate) + "}]";
+        tests += QByteArray(i ? "," : "") + "\"" + keys[i] + "\": [{\"procedure\": \"" + procedures.at(keys[i]).c_str()
+            + "\", \"rate\": " + QByteArray::number(rate) + "}]";
     }
     return "{\"format\": 1, \"provisional\": " + QByteArray(provisional ? "true" : "false")
         + ", \"machine\": \"test\", \"mode\": \"precise\", \"callDurationSeconds\": 1, \"tests\": {" + tests + "}}";
@@ -170,9 +169,13 @@ private slots:
         QTest::addColumn<QString>("median");
         QTest::addColumn<QString>("spread");
         QTest::addColumn<QString>("result");
-        QTest::newRow("English") << false << "Precise Mode" << "Median per second" << "Spread" << "Result";
+        QTest::newRow("English") << false << "Precise Mode"
+                                 << "Median per second"
+                                 << "Spread"
+                                 << "Result";
         QTest::newRow("German") << true << QString::fromUtf8("Präziser Modus") << "Median pro Sekunde"
-                                << "Streuung" << "Ergebnis";
+                                << "Streuung"
+                                << "Ergebnis";
     }
     void settingsEntry()
     {
@@ -258,7 +261,8 @@ private slots:
             // 1000, 962 and 980 units a second spread by 2 %.
             const double cv = *call->wallRates.coefficientOfVariation();
             QVERIFY2(cv > 0.015 && cv < 0.025, key);
-            QCOMPARE(f.cell(key, control::cell::SPREAD), "±" + QByteArray::number(cv * 100, 'f', 1).toStdString() + "%");
+            QCOMPARE(f.cell(key, control::cell::SPREAD),
+                     "±" + QByteArray::number(cv * 100, 'f', 1).toStdString() + "%");
         }
         QCOMPARE(f.cell("VBBYTE", control::cell::RESULT), std::string("0"));
         QCOMPARE(f.cell("VBBYTE", control::cell::SPREAD), std::string());
@@ -283,15 +287,19 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("toolTip");
         // About 1000 units a second against 500: 2000 points.
-        QTest::newRow("measured") << mathReference(500.0, false) << "^Score (19[0-9][0-9]|20[0-4][0-9])$" << "";
+        QTest::newRow("measured") << mathReference(500.0, false) << "^Score (19[0-9][0-9]|20[0-4][0-9])$"
+                                  << "";
         QTest::newRow("provisional") << mathReference(1000.0, true)
-                                     << "^Score (9[0-9][0-9]|10[0-4][0-9]) \\(provisional reference\\)$" << "";
+                                     << "^Score (9[0-9][0-9]|10[0-4][0-9]) \\(provisional reference\\)$"
+                                     << "";
         QTest::newRow("missing") << QByteArray() << "^No score: the reference file cannot be used$"
                                  << "the reference file does not exist";
-        QTest::newRow("not JSON") << QByteArray("{") << "^No score: the reference file cannot be used$" << "not JSON";
+        QTest::newRow("not JSON") << QByteArray("{") << "^No score: the reference file cannot be used$"
+                                  << "not JSON";
         const char* const vbOnly[] = {"VBBYTE"};
         QTest::newRow("no math in it") << mathReference(500.0, false, vbOnly, 1)
-                                       << "^No score: no test could be scored$" << "";
+                                       << "^No score: no test could be scored$"
+                                       << "";
     }
     void score()
     {
@@ -341,8 +349,7 @@ private slots:
         QTest::addColumn<bool>("german");
         QTest::addColumn<bool>("start");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancel") << false << false
-                                << "The CPU frequency governor is \"powersave\", not \"performance\"";
+        QTest::newRow("cancel") << false << false << "The CPU frequency governor is \"powersave\", not \"performance\"";
         QTest::newRow("start") << false << true << "The CPU frequency governor is \"powersave\", not \"performance\"";
         QTest::newRow("German") << true << true << QString::fromUtf8("Der CPU-Taktregler ist „powersave“");
     }

@@ -50,8 +50,8 @@ public:
         rows.at(key).colors[subKey] = color;
     }
     void selectRow(const std::string& key) override { selected = rows.count(key) ? key : selected; }
-    void ensureVisible(const std::string&) override {}
-    void refresh() override {}
+    void ensureVisible(const std::string&) override { }
+    void refresh() override { }
 };
 
 // A gauge that keeps what it is given.
@@ -120,8 +120,8 @@ public:
     void setTimerEnabled(bool enabled) override { timerEnabled = enabled; }
     ListView& resultsList() override { return list; }
     GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
-    void showInfoDialog() override {}
-    void showExportDialog() override {}
+    void showInfoDialog() override { }
+    void showExportDialog() override { }
     std::string chooseImportFile(const std::string&) override { return {}; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
 
