@@ -104,7 +104,7 @@ constexpr Row kRows[] = {
     {511, "Score %1 (provisional reference)", "Punktzahl %1 (vorläufige Referenz)"},
     {512, "No score: the reference file cannot be used", "Keine Punktzahl: die Referenzdatei ist nicht verwendbar"},
     {513, "No score: no test could be scored", "Keine Punktzahl: kein Test konnte bewertet werden"},
-    {514, "Warnings about the run's conditions: %1", "Warnungen zu den Bedingungen des Laufs: %1"},
+    {514, "Warnings: %1", "Warnungen: %1"},
     {515, "These conditions may spoil the results:", "Diese Bedingungen können die Ergebnisse verfälschen:"},
     {516, "Start anyway?", "Trotzdem starten?"},
     {517, "Run conditions", "Bedingungen des Laufs"},
