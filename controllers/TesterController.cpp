@@ -85,11 +85,12 @@ constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
 }};
 
 // The entries a run disables and its end enables again.
-constexpr std::array<const char*, 14> kRunLockedEntries = {
+constexpr std::array<const char*, 15> kRunLockedEntries = {
     control::mnuFile_Import, control::mnuFile_Close, control::mnuTests_Start, control::mnuTests_All,
     control::mnuTests_Compress, control::mnuTests_Convert, control::mnuTests_Crypt, control::mnuTests_Math,
     control::mnuTests_VB, control::mnuSettings_CPUUsage, control::mnuSettings_MemoryUsage,
     control::mnuSettings_PriorityClass, control::mnuSettings_PriorityThread, control::cmdStart,
+    control::mnuSettings_PreciseMode,
 };
 
 // The benchmark's call lasts one minute; shorter calls are quick looks.
@@ -102,8 +103,10 @@ std::string remaining(int textId, const DateTime& budget, const DateTime& elapse
 
 } // namespace
 
-TesterController::TesterController(TesterView& view, TesterServices& services, StartupInfo startup)
+TesterController::TesterController(TesterView& view, TesterServices& services, StartupInfo startup,
+                                   PreciseView& preciseView)
     : view_(view), services_(services), startup_(startup)
+    , precise_(std::make_unique<PreciseController>(view, preciseView, *this))
 {
 }
 
@@ -144,6 +147,7 @@ void TesterController::Form_Load()
     totalTestTime_ = Catalogue::runTime(Selection::All);
     view_.setCaption(caption());
     setTexts();
+    precise_->Form_Load();
     view_.setPanelText(control::panel::STATUS, StringTable::text(text::StatusStopped));
 
     priorityControl().ChangeThreadPriority(priority::ThreadNormal);
@@ -192,6 +196,7 @@ bool TesterController::Form_Unload()
     cpuLoadCounter_.reset();
     memoryInfo_.reset();
     priority_.reset();
+    precise_->Form_Unload();
     driver_.reset(); // the suites go with the driver
     settingSwitch_.reset();
     osInfo_.reset();
@@ -240,10 +245,12 @@ void TesterController::selectCategory(Selection selection)
 {
     ListView& list = view_.resultsList();
     list_.ColorSelection(list, selection);
+    precise_->colorSelection(selection);
     list.refresh();
     for (const SelectorInfo& s : Catalogue::selectors())
         view_.setControlChecked(std::string(s.menuName), s.selection == selection);
-    totalTestTime_ = Catalogue::runTime(selection);
+    totalTestTime_
+        = precise_->enabled() ? precise_->runBudget(selection, callDuration_) : Catalogue::runTime(selection);
     view_.setPanelText(control::panel::TIMEALL,
                        StringTable::text(text::RemainingAll) + " " + totalTestTime_.formatHms());
 }
@@ -267,6 +274,11 @@ void TesterController::cmdStart_Click()
 {
     if (!settingSwitch_)
         settingSwitch_ = services_.createSettingSwitch();
+    precise_->runStarting();
+    if (precise_->enabled()) {
+        precise_->run(*settingSwitch_, callDuration_);
+        return;
+    }
     if (!driver_)
         driver_ = std::make_unique<RunDriver>(*this, *settingSwitch_, services_.suiteCalls());
     driver_->setCallDuration(callDuration_);

@@ -2,6 +2,7 @@
 
 #include "engine/RunDriver.h"
 #include "engine/RunHost.h"
+#include "controllers/PreciseController.h"
 #include "controllers/TesterServices.h"
 #include "controllers/TesterView.h"
 #include "controllers/rListview.h"
@@ -20,7 +21,7 @@ namespace velomark {
 // entries. The window itself only forwards its events here.
 class TesterController final : public RunHost {
 public:
-    TesterController(TesterView& view, TesterServices& services, StartupInfo startup);
+    TesterController(TesterView& view, TesterServices& services, StartupInfo startup, PreciseView& preciseView);
     ~TesterController() override;
 
     void Form_Load();
@@ -37,6 +38,7 @@ public:
     void tmrTimer_Timer();
     void mnuSettings_CPUUsage_Click();
     void mnuSettings_MemoryUsage_Click();
+    void mnuSettings_PreciseMode_Click() { precise_->mnuSettings_PreciseMode_Click(); }
     // A priority entry of either group, by its menu name.
     void priorityClick(const std::string& entryName);
     void mnuFile_Export_Click();
@@ -48,6 +50,9 @@ public:
     // Quick runs: every call lasts this long instead of a minute. The counts
     // of a shorter run are shown but not exported.
     void setCallDuration(const DateTime& duration) { callDuration_ = duration; }
+
+    // Precise mode: its switch, its runs and what the last one measured.
+    PreciseController& precise() { return *precise_; }
 
     // What the export writes: the selected category and every row's result.
     Selection categorySelection() const;
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<CpuLoadQuery> cpuLoadQuery_;
     std::unique_ptr<CpuLoadCounter> cpuLoadCounter_;
     std::string importFolder_; // the open dialog's starting folder, kept while the program runs
+    std::unique_ptr<PreciseController> precise_;
 };
 
 } // namespace velomark

@@ -24,6 +24,11 @@ RepeatPolicy PreciseSuiteCalls::policy(const DateTime& duration) const
     return RepeatPolicy(repeats_, RepeatPolicy::Seconds(seconds + kRepeatOverrunSeconds), cap_);
 }
 
+std::optional<double> PreciseSuiteCalls::callBudgetSeconds(const DateTime& duration) const
+{
+    return policy(duration).mostTime().count();
+}
+
 std::int32_t PreciseSuiteCalls::call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge,
                                      const DateTime& duration)
 {

@@ -30,6 +30,8 @@ public:
                                std::optional<RepeatPolicy::Seconds> cap = std::nullopt, std::string programFolder = {});
 
     std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) override;
+    // policy(duration).mostTime(): every repeat the policy may add.
+    std::optional<double> callBudgetSeconds(const DateTime& duration) const override;
 
     // One call's whole measurement (what call() hands the observer).
     PreciseCall measure(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration);

@@ -5,6 +5,8 @@
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"
 
+#include <cmath>
+
 namespace velomark {
 
 namespace {
@@ -28,6 +30,13 @@ std::string RunDriver::resultText(const CatalogueRow& row, std::int32_t first, s
     return std::to_string(first);
 }
 
+DateTime RunDriver::timeBudget(int calls, std::optional<double> callBudgetSeconds)
+{
+    if (!callBudgetSeconds)
+        return DateTime::timeSerial(0, calls, 0);
+    return DateTime::fromSeconds(static_cast<std::int64_t>(std::ceil(calls * *callBudgetSeconds)));
+}
+
 void RunDriver::start()
 {
     RunState& state = runState();
@@ -48,7 +57,8 @@ void RunDriver::start()
         ProgressGauge& overall = host_.overallGauge();
         overall.SetMaxValue(Catalogue::selector(*selection).calls);
         overall.SetValue(0);
-        host_.setTotalTestTime(Catalogue::runTime(*selection));
+        host_.setTotalTestTime(
+            timeBudget(Catalogue::selector(*selection).calls, suites_.callBudgetSeconds(callDuration_)));
         state.wholeRunElapsed = DateTime();
         state.currentTestElapsed = DateTime();
     }
@@ -74,7 +84,7 @@ void RunDriver::runTest(const CatalogueRow& row)
 {
     RunState& state = runState();
     host_.selectRow(std::string(row.key));
-    host_.setCurrentTestTime(Catalogue::testTime(row));
+    host_.setCurrentTestTime(timeBudget(row.calls, suites_.callBudgetSeconds(callDuration_)));
     state.currentTestElapsed = DateTime();
     DoEvents();
 

@@ -5,6 +5,7 @@
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/DateTime.h"
 
+#include <optional>
 #include <string>
 
 namespace velomark {
@@ -30,6 +31,11 @@ public:
     // The text of a "RESULT" cell: the count, or for a two-call test the
     // first count, " / " and the second (0 until it is known).
     static std::string resultText(const CatalogueRow& row, std::int32_t first, std::int32_t second);
+
+    // The time budget of that many calls for the remaining-time panels: the
+    // classic minute per call without a per-call budget, else the calls'
+    // budget in whole seconds, rounded up.
+    static DateTime timeBudget(int calls, std::optional<double> callBudgetSeconds);
 
 private:
     void runTest(const CatalogueRow& row);

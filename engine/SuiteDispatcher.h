@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
     virtual ~SuiteCalls() = default;
     // Makes call callIndex (0 or 1) of the test row and returns its count.
     virtual std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) = 0;
+    // The most seconds one call of that duration can take, which the
+    // remaining-time panels count down from; none for the classic budget of
+    // one minute per call, whatever the duration.
+    virtual std::optional<double> callBudgetSeconds(const DateTime& /*duration*/) const { return std::nullopt; }
 };
 
 // Owns the suite instances (each made on first use) and makes the suite

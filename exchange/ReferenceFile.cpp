@@ -1,5 +1,6 @@
 #include "exchange/ReferenceFile.h"
 
+#include "platform/FileSystem.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/Catalogue.h"
 
@@ -94,6 +95,11 @@ std::vector<double> readCalls(const QString& key, const QJsonValue& value, const
 }
 
 } // namespace
+
+std::string ReferenceFile::programReference()
+{
+    return FileSystem::ProgramFolder() + "/Data/reference.json";
+}
 
 Reference ReferenceFile::load(const std::string& path)
 {

@@ -42,6 +42,10 @@ public:
     static Reference load(const std::string& path);
     // Checks and converts the contents of a file; fileName is for the errors.
     static Reference parse(const QByteArray& contents, const std::string& fileName);
+
+    // Where the programs find the reference: Data/reference.json in the
+    // program's own folder (the build copies it there, and installs it so).
+    static std::string programReference();
 };
 
 } // namespace velomark

@@ -73,6 +73,8 @@ class FakeSuites final : public SuiteCalls {
 public:
     std::vector<std::string> calls;
     std::function<void(const CatalogueRow&, int)> during;
+    std::optional<double> budget;
+    std::optional<double> callBudgetSeconds(const DateTime&) const override { return budget; }
     std::int32_t call(const CatalogueRow& row, int index, ProgressGauge& gauge, const DateTime&) override
     {
         calls.push_back(std::string(row.procedures[static_cast<std::size_t>(index)]));
@@ -171,6 +173,39 @@ private slots:
         QCOMPARE(host.selectedRows.size(), std::size_t(23));
         QCOMPARE(host.results["VBBYTE"], std::string("earlier"));
         QCOMPARE(host.results.size(), std::size_t(7));
+    }
+
+    // The remaining-time budgets: a minute per call, or the suite calls' own
+    // budget per call (precise mode's most time), rounded up to whole seconds.
+    void timeBudgets_data()
+    {
+        QTest::addColumn<double>("budget");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("twoCallTest");
+        QTest::newRow("classic") << 0.0 << "00:08:00" << "00:02:00";
+        QTest::newRow("7.5 s a call") << 7.5 << "00:01:00" << "00:00:15";
+        QTest::newRow("rounded up") << 361.6 << "00:48:13" << "00:12:04";
+    }
+    void timeBudgets()
+    {
+        QFETCH(double, budget);
+        QFETCH(QString, run);
+        QFETCH(QString, twoCallTest);
+        RecordingHost host;
+        host.option = Selection::Crypt;
+        RecordingSwitch settingSwitch(host.events);
+        FakeSuites suites;
+        if (budget > 0)
+            suites.budget = budget;
+        std::string testTime;
+        suites.during = [&](const CatalogueRow& row, int) {
+            if (row.key == "CRYPTMD5")
+                testTime = host.currentTestTime.formatHms();
+        };
+        RunDriver driver(host, settingSwitch, &suites);
+        driver.start();
+        QCOMPARE(QString::fromStdString(host.totalTestTime.formatHms()), run);
+        QCOMPARE(QString::fromStdString(testTime), twoCallTest);
     }
 
     // After the first call of a two-call test its cell shows " / 0".

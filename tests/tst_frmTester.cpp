@@ -2,20 +2,27 @@
 // components in place of the machine's.
 
 #include "vocabulary/StringTable.h"
+#include "window/DialogSeams.h"
 #include "window/frmTester.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
 #include "support/FakeClock.h"
+#include "support/FakeMonotonicClock.h"
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
 #include "support/FakeSystemInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -62,6 +69,28 @@ public:
 };
 
 const DateTime kMorning = DateTime::fromParts(2026, 12, 12, 10, 0, 0);
+
+// Answers the window's questions instead of a user.
+class AnsweringDialogs final : public DialogSeams {
+public:
+    bool answer = true;
+    std::vector<QStringList> questions; // title, text, the two buttons
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    void message(QWidget*, const QString&, const QString&, QMessageBox::Icon) override {}
+    bool question(QWidget*, const QString& title, const QString& text, const QString& accept,
+                  const QString& reject) override
+    {
+        questions.push_back({title, text, accept, reject});
+        return answer;
+    }
+};
 
 struct Fixture {
     FakeServices services;
@@ -446,6 +475,97 @@ private slots:
             QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
             QCOMPARE(QString::fromStdString(error.description()), description);
         }
+    }
+
+    // Precise mode's entry closes the Settings menu, unchecked; it adds the
+    // spread column (the classic list keeps three) and takes it away again.
+    void preciseModeEntry_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("preciseHeaders");
+        QTest::newRow("English") << false << "Precise Mode"
+                                 << QStringList{"Testname", "Testtime", "Median per second", "Spread"};
+        QTest::newRow("German") << true << QString::fromUtf8("Präziser Modus")
+                                << QStringList{"Testname", "Testzeit", "Median pro Sekunde", "Streuung"};
+    }
+    void preciseModeEntry()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, preciseHeaders);
+        StringTable::setLanguage(german ? Language::German : Language::English);
+        Fixture f;
+        f.window->show();
+        QAction* precise = f.action("mnuSettings_PreciseMode");
+        QVERIFY(precise);
+        const QList<QAction*> settings = f.window->findChild<QMenu*>("mnuSettings")->actions();
+        QCOMPARE(settings.last(), precise);
+        QVERIFY(settings[settings.size() - 2]->isSeparator());
+        QCOMPARE(precise->text(), entry);
+        QVERIFY(precise->isCheckable() && !precise->isChecked() && precise->isEnabled());
+        ReportListView& list = f.window->lvwTests();
+        QCOMPARE(list.columnCount(), 3);
+
+        precise->trigger();
+        QVERIFY(precise->isChecked());
+        QCOMPARE(list.columnCount(), 4);
+        QVERIFY(!list.isColumnHidden(3));
+        QStringList headers;
+        for (int column = 0; column < 4; ++column)
+            headers << list.headerItem()->text(column);
+        QCOMPARE(headers, preciseHeaders);
+        // Every column fits the list without scrolling sideways.
+        int widths = 0;
+        for (int column = 0; column < 3; ++column)
+            widths += list.columnWidth(column);
+        QVERIFY2(widths + list.fontMetrics().horizontalAdvance(QString::fromUtf8("±10.0% / ±10.0%"))
+                     <= list.viewport()->width(),
+                 qPrintable(QString::number(list.viewport()->width())));
+        QCOMPARE(f.cell("MATHADD", "SPREAD"), QString());
+
+        precise->trigger();
+        QVERIFY(!precise->isChecked());
+        QVERIFY(list.isColumnHidden(3));
+        QCOMPARE(list.headerItem()->text(2), QString::fromStdString(StringTable::text(402)));
+    }
+
+    // A precise math run through the real window: the notice is answered,
+    // the cells show the median rate and the spread, the status the score.
+    void preciseMathRun()
+    {
+        AnsweringDialogs dialogs;
+        FakeServices services;
+        frmTester window(services, {true, 2}, &dialogs);
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath("sys/devices/system/cpu/cpu0/cpufreq"));
+        QFile governor(root.filePath("sys/devices/system/cpu/cpu0/cpufreq/scaling_governor"));
+        QVERIFY(governor.open(QIODevice::WriteOnly));
+        governor.write("powersave\n");
+        governor.close();
+        TesterController& controller = window.controller();
+        controller.setCallDuration(DateTime::timeSerial(0, 0, 1));
+        controller.precise().setConditionsRoot(root.path().toStdString());
+        controller.precise().setReferencePath(VELOMARK_BIN_DIR "/Data/reference.json");
+        FakeMonotonicClock clock;
+        clock.setStepPerRead(1'000'000);
+
+        window.action("mnuSettings_PreciseMode")->trigger();
+        window.findChild<QRadioButton*>("optMathTests")->click();
+        QCOMPARE(window.panelText("TIMEALL"), QString("Remaining Time (All Tests) 00:00:45"));
+        window.findChild<QPushButton*>("cmdStart")->click();
+
+        QCOMPARE(dialogs.questions.size(), std::size_t(1));
+        QVERIFY(dialogs.questions[0][1].contains("\"powersave\""));
+        QCOMPARE(dialogs.questions[0][2], QString("Start"));
+        const int rate = window.lvwTests().cell("MATHPI", "RESULT").toInt();
+        QVERIFY2(rate > 900 && rate < 1100, qPrintable(QString::number(rate)));
+        QVERIFY(window.lvwTests().cell("MATHPI", "SPREAD").startsWith(QString::fromUtf8("±")));
+        // The provisional reference beside the programs rates every call at 1 a second.
+        const QRegularExpression score("^Score 9[0-9]{5} \\(provisional reference\\)");
+        QVERIFY2(window.panelText("STATUS").contains(score), qPrintable(window.panelText("STATUS")));
+        QVERIFY(!window.action("mnuFile_Export")->isEnabled());
+        QVERIFY(window.action("mnuSettings_PreciseMode")->isEnabled());
     }
 
     void helpMenu()

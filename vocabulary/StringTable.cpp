@@ -61,6 +61,8 @@ constexpr Row kRows[] = {
     {145, "Time Critical", "Zeitkritisch"},
     {146, "Idle", "Leerlauf"},
     {147, "Lowest", "Niedrigste"},
+    // Settings menu: precise mode
+    {148, "Precise Mode", "Präziser Modus"},
     // Help menu
     {150, "?", "?"},
     {151, "Bugcenter", "Bugcenter"},
@@ -87,12 +89,26 @@ constexpr Row kRows[] = {
     {400, "Testname", "Testname"},
     {401, "Testtime", "Testzeit"},
     {402, "Result", "Ergebnis"},
+    // Results list in precise mode: the median rate and the spread of the repeats
+    {403, "Median per second", "Median pro Sekunde"},
+    {404, "Spread", "Streuung"},
+    {405, "±%1%", "±%1 %"},
     // Status bar
     {500, "Benchmark is running", "Benchmark läuft"},
     {501, "Benchmark stopped", "Benchmark gestoppt"},
     {502, "Remaining Time (Current Test)", "Verbleibende Zeit (Aktueller Test)"},
     {503, "Remaining Time (All Tests)", "Verbleibende Zeit (Gesamte Tests)"},
     {504, "Benchmark finished", "Benchmark beendet"},
+    // Status bar and notices of precise mode
+    {510, "Score %1", "Punktzahl %1"},
+    {511, "Score %1 (provisional reference)", "Punktzahl %1 (vorläufige Referenz)"},
+    {512, "No score: the reference file cannot be used", "Keine Punktzahl: die Referenzdatei ist nicht verwendbar"},
+    {513, "No score: no test could be scored", "Keine Punktzahl: kein Test konnte bewertet werden"},
+    {514, "Warnings: %1", "Warnungen: %1"},
+    {515, "These conditions may spoil the results:", "Diese Bedingungen können die Ergebnisse verfälschen:"},
+    {516, "Start anyway?", "Trotzdem starten?"},
+    {517, "Run conditions", "Bedingungen des Laufs"},
+    {518, "Cancel", "Abbrechen"},
     // Export dialog
     {600, "Export Results", "Ergebnisse exportieren"},
     {601, "Options", "Optionen"},

@@ -45,6 +45,8 @@ inline constexpr const char* mnuSettings_PriorityThread_BelowNormal = "mnuSettin
 inline constexpr const char* mnuSettings_PriorityThread_TimeCritical = "mnuSettings_PriorityThread_TimeCritical";
 inline constexpr const char* mnuSettings_PriorityThread_Idle = "mnuSettings_PriorityThread_Idle";
 inline constexpr const char* mnuSettings_PriorityThread_Lowest = "mnuSettings_PriorityThread_Lowest";
+// Precise mode: repeated rates, their spread and a score, for the next runs.
+inline constexpr const char* mnuSettings_PreciseMode = "mnuSettings_PreciseMode";
 
 inline constexpr const char* mnuHelp = "mnuHelp";
 inline constexpr const char* mnuHelp_BugCenter = "mnuHelp_BugCenter";
@@ -86,6 +88,8 @@ namespace cell {
 inline constexpr const char* NAME = "NAME";
 inline constexpr const char* TIME = "TIME";
 inline constexpr const char* RESULT = "RESULT";
+// Precise mode's fourth column: the spread of the repeats' rates.
+inline constexpr const char* SPREAD = "SPREAD";
 } // namespace cell
 
 // ---- The export dialog frmExport ----
@@ -150,6 +154,7 @@ inline constexpr int ThreadBelowNormal = 144;
 inline constexpr int ThreadTimeCritical = 145;
 inline constexpr int ThreadIdle = 146;
 inline constexpr int ThreadLowest = 147;
+inline constexpr int MenuPreciseMode = 148;
 
 inline constexpr int MenuHelp = 150;
 inline constexpr int MenuBugCenter = 151;
@@ -176,12 +181,26 @@ inline constexpr int FrameAllTests = 351;
 inline constexpr int ColumnTestName = 400;
 inline constexpr int ColumnTestTime = 401;
 inline constexpr int ColumnResult = 402;
+// Precise mode's column headers and cell text.
+inline constexpr int ColumnMedianRate = 403;
+inline constexpr int ColumnSpread = 404;
+inline constexpr int SpreadPercent = 405;
 
 inline constexpr int StatusRunning = 500;
 inline constexpr int StatusStopped = 501;
 inline constexpr int RemainingCurrent = 502;
 inline constexpr int RemainingAll = 503;
 inline constexpr int StatusFinished = 504;
+// Precise mode's status texts after a run, and the notice before it.
+inline constexpr int PreciseScore = 510;
+inline constexpr int PreciseScoreProvisional = 511;
+inline constexpr int PreciseNoReference = 512;
+inline constexpr int PreciseNothingScored = 513;
+inline constexpr int PreciseRunWarnings = 514;
+inline constexpr int PreciseConditionsBefore = 515;
+inline constexpr int PreciseStartAnyway = 516;
+inline constexpr int PreciseConditionsTitle = 517;
+inline constexpr int PreciseCancel = 518;
 
 inline constexpr int ExportCaption = 600;
 inline constexpr int ExportOptions = 601;

@@ -18,6 +18,10 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter, const QString& defaultSuffix) = 0;
     virtual void message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) = 0;
+    // A warning with two buttons; true when the user chose the first. The
+    // real box unless a test answers it.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text, const QString& acceptText,
+                          const QString& rejectText);
 };
 
 // The real dialogs.

@@ -1,6 +1,7 @@
 #include "window/DialogSeams.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace velomark {
 
@@ -38,6 +39,18 @@ void QtDialogSeams::message(QWidget* parent, const QString& title, const QString
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool DialogSeams::question(QWidget* parent, const QString& title, const QString& text, const QString& acceptText,
+                           const QString& rejectText)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 } // namespace velomark

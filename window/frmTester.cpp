@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velomark {
 
@@ -66,7 +69,7 @@ frmTester::frmTester(TesterServices& services, StartupInfo startup, DialogSeams*
     setWindowIcon(programIcon());
     buildMenus();
     buildControls();
-    controller_ = std::make_unique<TesterController>(*this, services, startup);
+    controller_ = std::make_unique<TesterController>(*this, services, startup, *this);
     connect(timer_, &QTimer::timeout, this, [this] { controller_->tmrTimer_Timer(); });
     controller_->Form_Load();
     timer_->start();
@@ -164,6 +167,12 @@ void frmTester::buildMenus()
             });
         }
     }
+    settings->addSeparator();
+    auto* precise = addAction(settings, control::mnuSettings_PreciseMode, true);
+    connect(precise, &QAction::triggered, this, [this, precise] {
+        precise->setChecked(!precise->isChecked());
+        controller_->mnuSettings_PreciseMode_Click();
+    });
 
     auto* help = menuBar()->addMenu(QString());
     help->setObjectName(control::mnuHelp);
@@ -404,6 +413,46 @@ std::string frmTester::chooseImportFile(const std::string& folder)
 void frmTester::showMessage(const std::string& text)
 {
     dialogs_->message(this, windowTitle(), QString::fromStdString(text), QMessageBox::Warning);
+}
+
+void frmTester::setSpreadColumnShown(bool shown)
+{
+    // The classic list keeps its three columns until precise mode is first used.
+    constexpr int kResultColumn = 2;
+    constexpr int kSpreadColumn = 3;
+    if (!shown && list_->columnCount() <= kSpreadColumn)
+        return;
+    if (list_->columnCount() <= kSpreadColumn)
+        list_->setColumnCount(kSpreadColumn + 1);
+    list_->setColumnHidden(kSpreadColumn, !shown);
+    if (!shown)
+        return;
+    // Room for the widest rates and spreads of a two-call test, and the window
+    // grows as far as the new column needs.
+    const QFontMetrics metrics(list_->font());
+    const int padding = 3 * metrics.averageCharWidth();
+    const int resultWidth = std::max(list_->header()->sectionSizeHint(kResultColumn),
+                                     metrics.horizontalAdvance(QStringLiteral("2147483647 / 2147483647")) + padding);
+    list_->setColumnWidth(kResultColumn, resultWidth);
+    const int spreadWidth = metrics.horizontalAdvance(QStringLiteral("\u00B1100.0 % / \u00B1100.0 %")) + padding;
+    int wanted = spreadWidth;
+    for (int column = 0; column <= kResultColumn; ++column)
+        wanted += list_->columnWidth(column);
+    const int missing = wanted - list_->viewport()->width();
+    if (missing > 0)
+        resize(width() + missing, height());
+}
+
+bool frmTester::askStart(const std::string& title, const std::string& text, const std::string& startText,
+                         const std::string& cancelText)
+{
+    return dialogs_->question(this, QString::fromStdString(title), QString::fromStdString(text),
+                              QString::fromStdString(startText), QString::fromStdString(cancelText));
+}
+
+void frmTester::setPanelToolTip(const std::string& key, const std::string& text)
+{
+    panels_.at(key)->setToolTip(QString::fromStdString(text));
 }
 
 void frmTester::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "window/FillgaugeControl.h"
 #include "window/ReportListView.h"
+#include "controllers/PreciseView.h"
 #include "controllers/TesterController.h"
 #include "controllers/TesterView.h"
 
@@ -22,7 +23,7 @@ class DialogSeams;
 
 // The main window. Its widgets carry their classic names as object names;
 // every event goes to the window's logic in TesterController.
-class frmTester final : public QMainWindow, public TesterView {
+class frmTester final : public QMainWindow, public TesterView, public PreciseView {
     Q_OBJECT
 public:
     // dialogs: the file dialogs and message boxes (the real ones when null).
@@ -56,6 +57,12 @@ public:
     bool dialogOpen() const override { return infoDialog_ || exportDialog_; }
     std::string chooseImportFile(const std::string& folder) override;
     void showMessage(const std::string& text) override;
+
+    // PreciseView
+    void setSpreadColumnShown(bool shown) override;
+    bool askStart(const std::string& title, const std::string& text, const std::string& startText,
+                  const std::string& cancelText) override;
+    void setPanelToolTip(const std::string& key, const std::string& text) override;
 
     // The info and export dialogs, while they are open.
     QWidget* infoDialog() const { return infoDialog_; }

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "controllers/PreciseView.h"
+#include "controllers/TesterView.h"
+#include "engine/PreciseObserver.h"
+#include "engine/PreciseRunRecord.h"
+#include "engine/PreciseSuiteCalls.h"
+#include "engine/RunDriver.h"
+#include "engine/RunHost.h"
+#include "platform/RunSnapshot.h"
+#include "stats/Score.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velomark {
+
+// Precise mode in the main window: the Settings entry that switches it on
+// for the next runs, and a precise run: the notice about bad run conditions
+// before it, each call's repeated rates through PreciseSuiteCalls and the
+// same run driver, the spread beside each result, the conditions found
+// during the calls, and the score against the reference at the end.
+// TesterController owns it and hands it its events while precise mode is on.
+class PreciseController final : public PreciseObserver {
+public:
+    PreciseController(TesterView& view, PreciseView& preciseView, RunHost& host);
+    ~PreciseController() override;
+
+    // Sets the entry's text; call after the window's own texts.
+    void Form_Load();
+    // Drops the suites and the driver with the window's other components.
+    void Form_Unload();
+
+    bool enabled() const { return enabled_; }
+    // The Settings entry: switches precise mode on or off for the next runs.
+    void mnuSettings_PreciseMode_Click();
+
+    // The budget of a precise run of the selection, for the "TIMEALL" panel:
+    // the most time the repeat policy allows per call.
+    DateTime runBudget(Selection selection, const DateTime& callDuration);
+    // Colours the spread cells as the selection colours the rest of each row.
+    void colorSelection(Selection selection);
+    // Drops the tool tip of the last precise run's findings (any run starts).
+    void runStarting();
+
+    // A precise run, from the notice to the score; returns when it has
+    // ended, or at once when the user cancels at the notice (nothing changes).
+    void run(SystemSettingSwitch& settingSwitch, const DateTime& callDuration);
+
+    // What the last precise run measured and found; its score report when it
+    // ran to its end and the reference could be read.
+    const PreciseRunRecord& record() const { return record_; }
+    const std::optional<ScoreReport>& score() const { return score_; }
+
+    // Where things are read: the conditions below root ("/"), the decode
+    // tests' data under programFolder (the program's own), the reference
+    // file (ReferenceFile::programReference()).
+    void setConditionsRoot(std::string root) { conditionsRoot_ = std::move(root); }
+    void setProgramFolder(std::string folder);
+    void setReferencePath(std::string path) { referencePath_ = std::move(path); }
+    // Another observer that hears what this one hears (tests pace their clock by it).
+    void setObserver(PreciseObserver* observer) { observer_ = observer; }
+
+    // The texts: the spread of a call's rates ("±1.2%", "–" when it has
+    // none), and a finding in the current language, named after its test.
+    static std::string spreadText(const PreciseCall& call);
+    static std::string findingText(const PreciseRunRecord::Finding& finding);
+
+    // PreciseObserver
+    void repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy& policy) override;
+    void callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call) override;
+
+private:
+    PreciseSuiteCalls& suites();
+    void showMode();
+    void addSpreadCells();
+    bool confirmConditions(const std::vector<RunCondition>& findings);
+    std::string scoreText();
+    void showOutcome();
+
+    TesterView& view_;
+    PreciseView& preciseView_;
+    RunHost& host_;
+    bool enabled_ = false;
+    bool spreadCells_ = false;
+    std::string conditionsRoot_ = "/";
+    std::string programFolder_;
+    std::string referencePath_;
+    PreciseObserver* observer_ = nullptr;
+    std::unique_ptr<PreciseSuiteCalls> suites_;
+    std::unique_ptr<RunDriver> driver_;
+    SystemSettingSwitch* driverSwitch_ = nullptr;
+
+    PreciseRunRecord record_;
+    std::optional<ScoreReport> score_;
+    // Per test key, the spread text of each call so far.
+    std::map<std::string, std::vector<std::string>> spreads_;
+    // The snapshot at the start of the running call, and the first and last
+    // of the last run (its own load still lingers in the next one's check).
+    std::optional<RunSnapshot> callStart_;
+    std::optional<RunSnapshot> lastRunStart_;
+    std::optional<RunSnapshot> lastRunEnd_;
+    // Why the last score could not be made (the reference's error).
+    std::string referenceProblem_;
+};
+
+} // namespace velomark
