@@ -269,8 +269,10 @@ private slots:
         QVERIFY(!run.crashed);
         QCOMPARE(run.code, code);
         if (!stdoutFile.isEmpty()) {
-            QCOMPARE(QString::fromUtf8(run.err),
-                     QString("velomark-cli: cannot write the results to standard output: No space left on device\n"));
+            // The run-condition warnings of this machine may come first.
+            QVERIFY2(QString::fromUtf8(run.err).endsWith(
+                         "velomark-cli: cannot write the results to standard output: No space left on device\n"),
+                     run.err.constData());
             return;
         }
         const QJsonObject json = QJsonDocument::fromJson(run.out).object();

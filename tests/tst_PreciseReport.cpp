@@ -463,7 +463,7 @@ private slots:
         QCOMPARE(after["conditions"].toArray()[0].toObject()["key"].toString(), QString("MATHADD"));
         after.remove("conditions");
         QCOMPARE(after, before);
-        QVERIFY(csv.starts_with("key,name,time,result,call,procedure,count,elapsed_s,rate_per_s\n"
+        QVERIFY(csv.starts_with("key,name,time_budget,result,call,procedure,count,elapsed_s,rate_per_s\n"
                                 "MATHADD,Basic Add,00:01:00,3000,1,GetResultAdd,3000,2.000125,1499.91\n"
                                 "MATHDELETE,Basic Delete,00:01:00,0,,,,,\n"));
         const std::string addLine = "  Basic Add" + std::string(35, ' ') + "3000" + std::string(20, ' ')

@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(f.cell("MATHADD", control::cell::RESULT), std::string("4321"));
         QCOMPARE(f.view.list.rows.at("MATHADD").cellOrder.size(), std::size_t(2));
         QCOMPARE(f.view.headers.size(), std::size_t(3));
-        QCOMPARE(f.panel(control::panel::STATUS), std::string("Benchmark is running"));
+        QCOMPARE(f.panel(control::panel::STATUS), std::string("Benchmark finished"));
         QVERIFY(f.view.controlEnabled(control::mnuFile_Export));
         QVERIFY(f.controller.precise().record().calls.empty());
         f.controller.tmrTimer_Timer();

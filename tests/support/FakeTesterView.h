@@ -122,6 +122,7 @@ public:
     GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
     void showInfoDialog() override { }
     void showExportDialog() override { }
+    bool dialogOpen() const override { return false; }
     std::string chooseImportFile(const std::string&) override { return {}; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
 
