@@ -436,6 +436,7 @@ private slots:
             std::int32_t call(const CatalogueRow&, int, ProgressGauge&, const DateTime&) override { return 4321; }
         } suites;
         f.services.suites = &suites;
+        f.controller.setCallDuration(DateTime::timeSerial(0, 1, 0)); // export needs full-minute calls
         f.selectMath();
         QCOMPARE(f.panel(control::panel::TIMEALL), "Remaining Time (All Tests) 00:06:00");
         f.controller.cmdStart_Click();
