@@ -2,6 +2,7 @@
 // ends (its status text and whether File > Export opens), and closing while
 // a dialog is open.
 
+#include "controllers/PreciseView.h"
 #include "controllers/TesterController.h"
 #include "engine/SuiteDispatcher.h"
 #include "runtime/RunState.h"
@@ -159,10 +160,21 @@ public:
     SuiteCalls* suiteCalls() override { return &suites; }
 };
 
+// Precise mode stays off in these tests.
+struct NoPreciseView final : PreciseView {
+    void setSpreadColumnShown(bool) override { }
+    bool askStart(const std::string&, const std::string&, const std::string&, const std::string&) override
+    {
+        return true;
+    }
+    void setPanelToolTip(const std::string&, const std::string&) override { }
+};
+
 struct Tester {
     FakeServices services;
     FakeTesterView view;
-    TesterController controller{view, services, StartupInfo{true, 2}};
+    NoPreciseView preciseView;
+    TesterController controller{view, services, StartupInfo{true, 2}, preciseView};
     Tester() { controller.Form_Load(); }
     std::string status() { return view.panels[control::panel::STATUS]; }
 };
