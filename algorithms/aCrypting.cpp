@@ -61,8 +61,8 @@ void buildDecodeTable(DecodeTable& table)
 // the first fault met is the one reported: character by character a missing
 // one or one without a table entry, then a first byte that does not fit.
 // Returns the number of bytes written to out.
-std::size_t decodeGroupChecked(const DecodeTable& table, const unsigned char* in, std::size_t length,
-                               std::size_t p, unsigned char* out)
+std::size_t decodeGroupChecked(const DecodeTable& table, const unsigned char* in, std::size_t length, std::size_t p,
+                               unsigned char* out)
 {
     unsigned s[4];
     for (std::size_t i = 0; i < 4; ++i) {
@@ -106,10 +106,10 @@ __attribute__((target("ssse3"))) std::size_t decodeAlphabetBlocks(const unsigned
 {
     // Classify by nibbles: a character is in the alphabet exactly when the
     // bits picked by its low nibble and by its high nibble do not meet.
-    const __m128i lutLow = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
-                                         0x1B, 0x1B, 0x1B, 0x1A);
-    const __m128i lutHigh = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
-                                          0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m128i lutLow
+        = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m128i lutHigh
+        = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
     // What to add to a character to get its value, by high nibble ("/" has
     // its own entry, chosen through the comparison below).
     const __m128i lutRoll = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);

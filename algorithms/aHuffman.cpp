@@ -79,10 +79,7 @@ std::uint64_t loadLE64(const std::uint8_t* p)
 // listener nothing is computed at all.
 class ProgressReport {
 public:
-    explicit ProgressReport(const std::function<void(std::int16_t)>& sink)
-        : sink_(sink)
-    {
-    }
+    explicit ProgressReport(const std::function<void(std::int16_t)>& sink) : sink_(sink) { }
 
     bool active() const { return static_cast<bool>(sink_); }
 
@@ -267,10 +264,7 @@ void collectCodes(const EncodeTree& t, int node, unsigned depth, Code& path, Cod
 // position, so its buffer carries 8 spare bytes at the end.
 class BitWriter {
 public:
-    explicit BitWriter(std::uint8_t* out)
-        : p_(out)
-    {
-    }
+    explicit BitWriter(std::uint8_t* out) : p_(out) { }
 
     // At most kMaxPiece bits, nothing set above them.
     void put(std::uint64_t bits, unsigned n)
@@ -299,8 +293,8 @@ private:
 };
 
 // Writes the codes of in[begin, end). Short codes go through one combined entry.
-void writeDataRange(BitWriter& writer, const std::uint8_t* in, std::size_t begin, std::size_t end,
-                    const Codes& codes, const std::array<std::uint64_t, 256>& packed, unsigned longest)
+void writeDataRange(BitWriter& writer, const std::uint8_t* in, std::size_t begin, std::size_t end, const Codes& codes,
+                    const std::array<std::uint64_t, 256>& packed, unsigned longest)
 {
     if (longest <= kMaxPiece) {
         std::size_t i = begin;
@@ -368,21 +362,23 @@ void fillTable(const DecodeTree& t, int node, unsigned depth, std::uint32_t pref
         fillTable(t, t.one[node], depth + 1, prefix | (1u << depth), table);
 }
 
-
 // What the header of a stored form says. A plain form keeps the bytes behind
 // its identification; a packed one of length 0 stands for no bytes at all.
 struct StoredHeader {
-    enum Form { Plain, Empty, Packed };
+    enum Form {
+        Plain,
+        Empty,
+        Packed
+    };
     Form form = Plain;
     std::uint8_t checksum = 0;
     std::size_t original = 0; // the decoded length, above 0 when packed
-    int used = 0;             // values in the code table, 1 to 256 when packed
+    int used = 0; // values in the code table, 1 to 256 when packed
 };
 
 StoredHeader readHeader(const std::uint8_t* in, std::size_t len)
 {
-    if (len < kIdSize || in[0] != kIdH || in[1] != kIdE || in[3] != kIdCr
-        || (in[2] != kIdPlain && in[2] != kIdPacked))
+    if (len < kIdSize || in[0] != kIdH || in[1] != kIdE || in[3] != kIdCr || (in[2] != kIdPlain && in[2] != kIdPacked))
         raiseIdentification();
 
     StoredHeader header;
@@ -518,8 +514,7 @@ private:
 
 // Decodes up to `wanted` values from the data; fewer when the data ends first.
 std::vector<std::uint8_t> decodeData(const DecodeTree& tree, const DecodeTable& table, const std::uint8_t* data,
-                                     std::size_t dataLen, std::size_t wanted, unsigned shortest,
-                                     DataProgress& progress)
+                                     std::size_t dataLen, std::size_t wanted, unsigned shortest, DataProgress& progress)
 {
     const std::uint32_t mask = (1u << table.bits) - 1;
     const std::uint64_t totalBits = static_cast<std::uint64_t>(dataLen) * 8;

@@ -84,7 +84,10 @@ std::int32_t nextChain(std::int32_t leaf)
                        "Signature Lenght " + std::to_string(length) + " is not available.");
 }
 
-inline std::uint32_t rotl(std::uint32_t x, int s) { return std::rotl(x, s); }
+inline std::uint32_t rotl(std::uint32_t x, int s)
+{
+    return std::rotl(x, s);
+}
 
 inline std::uint32_t loadLE(const unsigned char* p)
 {
@@ -139,10 +142,9 @@ std::int32_t aMD5::setUpKey(const std::string& key)
         if (i < kLeaves) {
             // kp is at most 256 here: the leaves never get further into the key.
             const std::int32_t code = static_cast<unsigned char>(key[kp - 1]);
-            const std::int32_t seed =
-                code + i == 0 ? kLeadingZeroSeed : -(code + i) ^ static_cast<std::int32_t>(kp);
-            const std::int32_t base = static_cast<std::int32_t>(
-                std::floor(static_cast<double>(Rnd(static_cast<float>(seed))) * 2674317.0));
+            const std::int32_t seed = code + i == 0 ? kLeadingZeroSeed : -(code + i) ^ static_cast<std::int32_t>(kp);
+            const std::int32_t base
+                = static_cast<std::int32_t>(std::floor(static_cast<double>(Rnd(static_cast<float>(seed))) * 2674317.0));
             node.weight = leafWeight(base, i, key);
             total += node.weight;
         }

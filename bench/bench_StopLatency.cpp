@@ -3,11 +3,11 @@
 // have returned. Runs on the offscreen platform with the real clock.
 
 #include "bench/QuietServices.h"
-#include "window/frmTester.h"
-#include "vocabulary/StringTable.h"
 #include "platform/EventLoopYield.h"
 #include "runtime/Yield.h"
 #include "suites/ProgressGauge.h"
+#include "vocabulary/StringTable.h"
+#include "window/frmTester.h"
 
 #include <benchmark/benchmark.h>
 

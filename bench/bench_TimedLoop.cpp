@@ -16,7 +16,9 @@ using namespace velomark;
 
 namespace {
 
-void noYield(void*) {}
+void noYield(void*)
+{
+}
 
 // Exit check, tick and progress on the real clock, with no work and a no-op
 // yield: the frame every round of every test pays for.
@@ -66,8 +68,8 @@ void runRounds(benchmark::State& state, const Procedure& procedure, int yieldsPe
     }
     setYieldHook(nullptr);
     state.SetItemsProcessed(rounds);
-    state.counters["s_per_round"] = benchmark::Counter(
-        static_cast<double>(rounds), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_round"]
+        = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 rTestsMath math;
@@ -77,11 +79,12 @@ const std::string kStatus = "HTTP/1.0 505 HTTP VERSION NOT SUPPORTED";
 
 } // namespace
 
-#define ROUND_BENCH(name, yields, call)                                                                   \
-    static void BM_Round_##name(benchmark::State& state)                                                 \
-    {                                                                                                     \
-        runRounds(state, [](ProgressGauge& g, const DateTime& d, std::int32_t& r) { call; }, yields);    \
-    }                                                                                                     \
+#define ROUND_BENCH(name, yields, call)                                                                                \
+    static void BM_Round_##name(benchmark::State& state)                                                               \
+    {                                                                                                                  \
+        runRounds(                                                                                                     \
+            state, [](ProgressGauge& g, const DateTime& d, std::int32_t& r) { call; }, yields);                        \
+    }                                                                                                                  \
     BENCHMARK(BM_Round_##name)
 
 ROUND_BENCH(Add, 1, math.GetResultAdd(g, kOne, d, r));

@@ -10,14 +10,14 @@
 
 namespace {
 
-const std::string kToBinary =
-    "This whole String should be converted into Binary Algorithm to check the Darudovevorev for conversion.";
-const std::string kToEbcdic =
-    "This whole String should be converted into EBCDIC Algorithm to check the Darudovevorev for conversion.";
-const std::string kFromBinary =
-    "This Binary Algorithm should be converted into a String to check the Darudovevorev for conversion.";
-const std::string kFromEbcdic =
-    "This whole String should be converted into ASCII Algorithm to check the Darudovevorev for conversion.";
+const std::string kToBinary
+    = "This whole String should be converted into Binary Algorithm to check the Darudovevorev for conversion.";
+const std::string kToEbcdic
+    = "This whole String should be converted into EBCDIC Algorithm to check the Darudovevorev for conversion.";
+const std::string kFromBinary
+    = "This Binary Algorithm should be converted into a String to check the Darudovevorev for conversion.";
+const std::string kFromEbcdic
+    = "This whole String should be converted into ASCII Algorithm to check the Darudovevorev for conversion.";
 
 void BM_ASCIIToBINARY(benchmark::State& state)
 {

@@ -106,9 +106,9 @@ BENCHMARK(BM_Suite_Base64Decode);
 void BM_Suite_Base64Encode(benchmark::State& state)
 {
     const velomark::aCrypting crypting;
-    const std::string in =
-        "This whole String should be converted into Base 64 Security Algorithm to check the Darudovevorev for "
-        "encryption.";
+    const std::string in
+        = "This whole String should be converted into Base 64 Security Algorithm to check the Darudovevorev for "
+          "encryption.";
     for (auto _ : state) {
         std::string out = crypting.EncodeBase64(in);
         velomark::discard(out);
@@ -120,9 +120,9 @@ BENCHMARK(BM_Suite_Base64Encode);
 // The XOR unit of work, key "Wub5HexaPlum": first on a 121-character cipher
 // text, then on the plain sentence.
 const std::string kKey = "Wub5HexaPlum";
-const std::string kXorSentence =
-    "This whole String should be converted into XOR Crytp Algorithm and back to check the Darudovevorev for "
-    "de/encryption.";
+const std::string kXorSentence
+    = "This whole String should be converted into XOR Crytp Algorithm and back to check the Darudovevorev for "
+      "de/encryption.";
 
 void BM_Suite_XORDeEncode_Cipher(benchmark::State& state)
 {

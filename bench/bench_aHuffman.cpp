@@ -28,16 +28,26 @@ const Bytes& englishText()
 {
     static const Bytes text = [] {
         const std::vector<std::string> sentences = {
-            "The committee met on a cold morning in early March to decide what the town should do with the old mill by the river.",
-            "Nobody could remember when the great wheel had last turned, but everyone in the valley had a firm opinion about it.",
-            "Some wanted a museum with guided tours, others a covered market hall, and a few simply wanted the building pulled down.",
-            "The mayor, who had grown up in the miller's cottage, listened patiently and wrote every suggestion into a small notebook.",
-            "In the end they agreed to ask the children of the village school, who, as usual, had the most sensible answer of all.",
-            "Rain fell for three days without a pause; the river rose over its banks, and the bridge stayed closed until Thursday.",
-            "When the water finally went down, the fields were covered in a thin layer of grey mud that smelled of iron and leaves.",
-            "Her grandmother kept a diary for sixty years, and its pages describe the harvests, the weddings and the long winters.",
-            "A traveller who arrived by the evening train asked for a room, a hot meal and directions to the observatory on the hill.",
-            "Nothing in the letter explained why the parcel had been sent, or who had paid for the journey across half the country.",
+            "The committee met on a cold morning in early March to decide what the town should do with the old mill by "
+            "the river.",
+            "Nobody could remember when the great wheel had last turned, but everyone in the valley had a firm opinion "
+            "about it.",
+            "Some wanted a museum with guided tours, others a covered market hall, and a few simply wanted the "
+            "building pulled down.",
+            "The mayor, who had grown up in the miller's cottage, listened patiently and wrote every suggestion into a "
+            "small notebook.",
+            "In the end they agreed to ask the children of the village school, who, as usual, had the most sensible "
+            "answer of all.",
+            "Rain fell for three days without a pause; the river rose over its banks, and the bridge stayed closed "
+            "until Thursday.",
+            "When the water finally went down, the fields were covered in a thin layer of grey mud that smelled of "
+            "iron and leaves.",
+            "Her grandmother kept a diary for sixty years, and its pages describe the harvests, the weddings and the "
+            "long winters.",
+            "A traveller who arrived by the evening train asked for a room, a hot meal and directions to the "
+            "observatory on the hill.",
+            "Nothing in the letter explained why the parcel had been sent, or who had paid for the journey across half "
+            "the country.",
         };
         std::mt19937 generator(20240611);
         std::string out;

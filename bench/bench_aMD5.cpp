@@ -14,8 +14,8 @@
 namespace {
 
 const std::string kKey = "Wub5HexaPlum";
-const std::string kSentence =
-    "This whole String should be converted into MD5 Compression Algorithm to check the Darudovevorev for compression.";
+const std::string kSentence = "This whole String should be converted into MD5 Compression Algorithm to check the "
+                              "Darudovevorev for compression.";
 
 // 8 KiB of printable text: a whole number of blocks, so neither side pads
 // beyond what its own rules add.

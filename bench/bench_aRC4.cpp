@@ -16,8 +16,8 @@
 namespace {
 
 const std::string kKey = "Wub5HexaPlum";
-const std::string kSentence =
-    "This whole String should be converted into RC4 Security Algorithm to check the Darudovevorev for encryption.";
+const std::string kSentence
+    = "This whole String should be converted into RC4 Security Algorithm to check the Darudovevorev for encryption.";
 
 std::vector<std::uint8_t> randomBytes(std::size_t length)
 {

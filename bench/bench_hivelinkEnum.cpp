@@ -33,12 +33,12 @@ public:
         hivelink::rRegistry().RegSaveStringValue(hivelink::HKEY_CURRENT_USER, key, name, data);
         // Made in one transaction; one by one they would take longer than the listing.
         sqlite3* db = nullptr;
-        const std::string sql =
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
-            ") INSERT INTO keys(parent, name, fold, written) SELECT (SELECT id FROM keys WHERE fold = 'MANY'), "
-            "printf('k%05d', i), printf('K%05d', i), 0 FROM n";
-        if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK ||
-            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
+            + std::to_string(count)
+            + ") INSERT INTO keys(parent, name, fold, written) SELECT (SELECT id FROM keys WHERE fold = 'MANY'), "
+              "printf('k%05d', i), printf('K%05d', i), 0 FROM n";
+        if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK
+            || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             std::abort();
         sqlite3_close(db);
     }
@@ -68,8 +68,8 @@ void BM_RegEnumKeyExA(benchmark::State& state)
         for (;; ++index) {
             char name[hivelink::MAX_KEY_NAME + 1];
             hivelink::DWORD length = sizeof name;
-            if (hivelink::RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-                hivelink::ERROR_SUCCESS)
+            if (hivelink::RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr)
+                != hivelink::ERROR_SUCCESS)
                 break;
             benchmark::DoNotOptimize(name);
         }

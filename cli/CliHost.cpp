@@ -1,7 +1,7 @@
 #include "cli/CliHost.h"
 
-#include "runtime/RunState.h"
 #include "cli/ConditionWatch.h"
+#include "runtime/RunState.h"
 #include "vocabulary/StringTable.h"
 
 #include <QString>
@@ -12,7 +12,10 @@
 namespace velomark {
 
 CliHost::CliHost(Selection selection, int secondsPerCall, RunReport& report, bool showProgress)
-    : selection_(selection), secondsPerCall_(secondsPerCall), report_(report), showProgress_(showProgress)
+    : selection_(selection)
+    , secondsPerCall_(secondsPerCall)
+    , report_(report)
+    , showProgress_(showProgress)
 {
 }
 
@@ -81,9 +84,11 @@ void CliHost::drawProgress()
     }
     const std::string line = std::string(row->key) + "  " + StringTable::text(row->textId) + "  call "
         + std::to_string(currentCall_ + 1) + "/" + std::to_string(row->calls) + "  " + repeatText
-        + std::to_string(static_cast<int>(current_.Value())) + "/" + std::to_string(static_cast<int>(current_.MaxValue()))
-        + " s  overall " + std::to_string(static_cast<int>(overall_.Value())) + "/"
-        + std::to_string(static_cast<int>(overall_.MaxValue())) + (preciseBound_ > 0.0 ? "  remaining at most " : "  remaining ")
+        + std::to_string(static_cast<int>(current_.Value())) + "/"
+        + std::to_string(static_cast<int>(current_.MaxValue())) + " s  overall "
+        + std::to_string(static_cast<int>(overall_.Value())) + "/"
+        + std::to_string(static_cast<int>(overall_.MaxValue()))
+        + (preciseBound_ > 0.0 ? "  remaining at most " : "  remaining ")
         + DateTime::fromSeconds(static_cast<std::int64_t>(remaining)).formatHms();
     const std::size_t width = static_cast<std::size_t>(QString::fromStdString(line).size());
     std::string padded = line;

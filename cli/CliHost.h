@@ -19,7 +19,7 @@ public:
 
     std::optional<Selection> selectedOption() const override { return selection_; }
     void selectCategory(Selection selection) override;
-    void lockWindow() override {}
+    void lockWindow() override { }
     void unlockWindow(bool exportEnabled) override;
     void setStatus(const std::string& text) override { status_ = text; }
     void selectRow(const std::string& key) override { currentKey_ = key; }

@@ -62,8 +62,7 @@ std::string rowName(const CatalogueRow& row)
 
 } // namespace
 
-RunReport::RunReport(Selection selection, int secondsPerCall)
-    : selection_(selection), secondsPerCall_(secondsPerCall)
+RunReport::RunReport(Selection selection, int secondsPerCall) : selection_(selection), secondsPerCall_(secondsPerCall)
 {
 }
 
@@ -110,8 +109,8 @@ std::string RunReport::formatTable() const
         + (secondsPerCall_ > 0 ? "  -  " + std::to_string(secondsPerCall_) + " s per call" : std::string())
         + (stopped_ ? "  -  " + StringTable::text(text::StatusStopped) : "") + "\n\n";
     out += padRight(StringTable::text(text::ColumnTestName), kName)
-        + padRight(StringTable::text(text::ColumnResult), kResult) + padRight("Call", kCall)
-        + padLeft("Count", kCount) + padLeft("Elapsed (s)", kElapsed) + padLeft("Rate (/s)", kRate) + "\n";
+        + padRight(StringTable::text(text::ColumnResult), kResult) + padRight("Call", kCall) + padLeft("Count", kCount)
+        + padLeft("Elapsed (s)", kElapsed) + padLeft("Rate (/s)", kRate) + "\n";
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (!Catalogue::belongsTo(row, selection_))
             continue;

@@ -40,8 +40,8 @@ std::string ShowCommand::visible(std::string_view utf8)
         if (byte < 0x20 || byte == 0x7F) {
             out += '^';
             out += static_cast<char>(byte ^ 0x40);
-        } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+        } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
+                   && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(utf8[++i]));
             out += code;

@@ -5,17 +5,17 @@
 #include "cli/PreciseRun.h"
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
-#include "options/CommandLine.h"
 #include "engine/RunDriver.h"
-#include "vocabulary/StringTable.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/ResultFile.h"
+#include "options/CommandLine.h"
+#include "platform/EventLoopYield.h"
 #include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
-#include "platform/EventLoopYield.h"
+#include "vocabulary/StringTable.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -28,8 +28,8 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -129,7 +129,8 @@ int main(int argc, char* argv[])
     const CommandLineReading reading = CommandLine::read(Program::Cli, std::vector<std::string>(argv + 1, argv + argc));
     if (!reading.options) {
         std::fputs(reading.err.c_str(), stderr);
-        if (!reading.out.empty() && !printOut(reading.out, reading.out.starts_with("Usage:") ? "the usage" : "the version"))
+        if (!reading.out.empty()
+            && !printOut(reading.out, reading.out.starts_with("Usage:") ? "the usage" : "the version"))
             return 1;
         return reading.exitCode;
     }

@@ -19,7 +19,7 @@ namespace {
 
 // What staying anonymous disables.
 constexpr std::array<const char*, 7> kUserControls = {
-    control::chkSave, control::frameInfo, control::trvInfo, control::lblUsername,
+    control::chkSave,  control::frameInfo,   control::trvInfo,  control::lblUsername,
     control::lblEMAIL, control::txtUsername, control::txtEMAIL,
 };
 
@@ -31,19 +31,21 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
-ExportController::ExportController(ExportView& view, Source source) : view_(view), source_(std::move(source)) {}
+ExportController::ExportController(ExportView& view, Source source) : view_(view), source_(std::move(source))
+{
+}
 
 void ExportController::Form_Load()
 {
     MachineDescription::BuildInfoTree(view_.infoTree(), source_.systemInfo, source_.processorCount);
 
     const hivelink::rRegistry registry;
-    const std::string name =
-        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
+    const std::string name
+        = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kUsernameValue));
     if (!name.empty())
         view_.setUserName(name);
-    const std::string email =
-        Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
+    const std::string email
+        = Trim(registry.RegQueryStringValue(hivelink::HKEY_CURRENT_USER, kPreferencesKey, kEmailValue));
     if (!email.empty())
         view_.setEmail(email);
 }

@@ -1,15 +1,15 @@
 #include "controllers/TesterController.h"
 
 #include "controllers/StartingFolder.h"
-#include "vocabulary/StringTable.h"
-#include "vocabulary/UiNames.h"
-#include "vocabulary/Version.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultTarget.h"
-#include "runtime/Text.h"
 #include "runtime/Conversions.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/Text.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
+#include "vocabulary/Version.h"
 
 #include <array>
 #include <cstdlib>
@@ -86,10 +86,20 @@ constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
 
 // The entries a run disables and its end enables again.
 constexpr std::array<const char*, 15> kRunLockedEntries = {
-    control::mnuFile_Import, control::mnuFile_Close, control::mnuTests_Start, control::mnuTests_All,
-    control::mnuTests_Compress, control::mnuTests_Convert, control::mnuTests_Crypt, control::mnuTests_Math,
-    control::mnuTests_VB, control::mnuSettings_CPUUsage, control::mnuSettings_MemoryUsage,
-    control::mnuSettings_PriorityClass, control::mnuSettings_PriorityThread, control::cmdStart,
+    control::mnuFile_Import,
+    control::mnuFile_Close,
+    control::mnuTests_Start,
+    control::mnuTests_All,
+    control::mnuTests_Compress,
+    control::mnuTests_Convert,
+    control::mnuTests_Crypt,
+    control::mnuTests_Math,
+    control::mnuTests_VB,
+    control::mnuSettings_CPUUsage,
+    control::mnuSettings_MemoryUsage,
+    control::mnuSettings_PriorityClass,
+    control::mnuSettings_PriorityThread,
+    control::cmdStart,
     control::mnuSettings_PreciseMode,
 };
 
@@ -105,7 +115,9 @@ std::string remaining(int textId, const DateTime& budget, const DateTime& elapse
 
 TesterController::TesterController(TesterView& view, TesterServices& services, StartupInfo startup,
                                    PreciseView& preciseView)
-    : view_(view), services_(services), startup_(startup)
+    : view_(view)
+    , services_(services)
+    , startup_(startup)
     , precise_(std::make_unique<PreciseController>(view, preciseView, *this))
 {
 }
@@ -448,7 +460,9 @@ namespace {
 class WindowImport final : public ResultTarget {
 public:
     WindowImport(TesterController& controller, TesterView& view, const rListview& list)
-        : controller_(controller), view_(view), list_(list)
+        : controller_(controller)
+        , view_(view)
+        , list_(list)
     {
     }
     void selectCategory(Selection selection) override { controller_.mnuTestsSelect(selection); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/RunDriver.h"
-#include "engine/RunHost.h"
 #include "controllers/PreciseController.h"
 #include "controllers/TesterServices.h"
 #include "controllers/TesterView.h"
 #include "controllers/rListview.h"
+#include "engine/RunDriver.h"
+#include "engine/RunHost.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vocabulary/Catalogue.h"
 #include "controllers/ListView.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstdint>
 #include <string>

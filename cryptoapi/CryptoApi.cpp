@@ -111,7 +111,7 @@ bool sameNameIgnoringCase(const char* a, const char* b)
 // The user's default container is named after the login, as on Windows.
 std::string defaultContainerName()
 {
-    struct passwd entry {};
+    struct passwd entry { };
     struct passwd* found = nullptr;
     char buffer[4096];
     if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name
@@ -179,8 +179,8 @@ void SetLastError(std::uint32_t dwErrCode)
     lastError = dwErrCode;
 }
 
-int CryptAcquireContextA(HCRYPTPROV* phProv, const char* szContainer, const char* szProvider,
-                         std::uint32_t dwProvType, std::uint32_t dwFlags)
+int CryptAcquireContextA(HCRYPTPROV* phProv, const char* szContainer, const char* szProvider, std::uint32_t dwProvType,
+                         std::uint32_t dwFlags)
 {
     if (!phProv)
         return fail(ERROR_INVALID_PARAMETER);

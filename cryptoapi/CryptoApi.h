@@ -60,8 +60,8 @@ void SetLastError(std::uint32_t dwErrCode);
 // creates it instead: NTE_EXISTS when it exists; flags 0 open it:
 // NTE_BAD_KEYSET when it does not. Other flags: NTE_BAD_FLAGS. Names longer
 // than 260 characters or holding a line feed: NTE_BAD_KEYSET_PARAM.
-int CryptAcquireContextA(HCRYPTPROV* phProv, const char* szContainer, const char* szProvider,
-                         std::uint32_t dwProvType, std::uint32_t dwFlags);
+int CryptAcquireContextA(HCRYPTPROV* phProv, const char* szContainer, const char* szProvider, std::uint32_t dwProvType,
+                         std::uint32_t dwFlags);
 
 // A new MD5 hash (Algid CALG_MD5, hKey 0, dwFlags 0).
 int CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, std::uint32_t dwFlags, HCRYPTHASH* phHash);
@@ -80,10 +80,10 @@ int CryptDeriveKey(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTHASH hBaseData, std::ui
 // stream afterwards; without it the next call goes on with the stream.
 // pbData nullptr asks for the needed buffer length (returned in *pdwDataLen);
 // a length above dwBufLen fails with ERROR_MORE_DATA and changes nothing.
-int CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags,
-                 std::uint8_t* pbData, std::uint32_t* pdwDataLen, std::uint32_t dwBufLen);
-int CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags,
-                 std::uint8_t* pbData, std::uint32_t* pdwDataLen);
+int CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags, std::uint8_t* pbData,
+                 std::uint32_t* pdwDataLen, std::uint32_t dwBufLen);
+int CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags, std::uint8_t* pbData,
+                 std::uint32_t* pdwDataLen);
 
 int CryptDestroyKey(HCRYPTKEY hKey);
 int CryptDestroyHash(HCRYPTHASH hHash);

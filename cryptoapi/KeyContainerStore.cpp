@@ -32,7 +32,7 @@ public:
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return;
-        struct stat info {};
+        struct stat info { };
         if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
             return;
@@ -80,8 +80,7 @@ public:
     {
         std::size_t done = 0;
         while (done < text.size()) {
-            const ssize_t put = pwrite(fd_, text.data() + done, text.size() - done,
-                                       static_cast<off_t>(offset + done));
+            const ssize_t put = pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -118,8 +117,7 @@ bool storable(const std::string& name)
 
 } // namespace
 
-KeyContainerStore::KeyContainerStore(std::string path)
-    : path_(std::move(path))
+KeyContainerStore::KeyContainerStore(std::string path) : path_(std::move(path))
 {
 }
 
@@ -142,7 +140,7 @@ std::string KeyContainerStore::defaultPath()
     const char* home = std::getenv("HOME");
     std::string homeFromDatabase;
     if (!home || home[0] == '\0') {
-        struct passwd entry {};
+        struct passwd entry { };
         struct passwd* found = nullptr;
         char buffer[4096];
         if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)

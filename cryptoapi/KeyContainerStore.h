@@ -37,7 +37,11 @@ public:
     static std::string pathFor(const char* storeVariable, const char* dataHome, const char* home);
 
 private:
-    enum class Lookup { Found, Missing, Unavailable };
+    enum class Lookup {
+        Found,
+        Missing,
+        Unavailable
+    };
     Lookup findOnFile(const std::string& name) const;
 
     std::string path_;

@@ -31,10 +31,7 @@ constexpr const char* kErrDecrypt = "Error during CryptDecrypt.";
 // The handles of one call, released in the order key, hash, context however
 // the call ends, so a failing step leaves nothing open behind it.
 struct Handles {
-    explicit Handles(CryptoProvider& p)
-        : provider(p)
-    {
-    }
+    explicit Handles(CryptoProvider& p) : provider(p) { }
     ~Handles()
     {
         if (key != 0)
@@ -60,13 +57,11 @@ bool fitsLength(std::size_t size)
 
 } // namespace
 
-aCryptAPI::aCryptAPI()
-    : aCryptAPI(CryptoApiProvider::instance())
+aCryptAPI::aCryptAPI() : aCryptAPI(CryptoApiProvider::instance())
 {
 }
 
-aCryptAPI::aCryptAPI(CryptoProvider& provider)
-    : provider_(&provider)
+aCryptAPI::aCryptAPI(CryptoProvider& provider) : provider_(&provider)
 {
 }
 

@@ -1,9 +1,9 @@
 #include "engine/RunDriver.h"
 
-#include "vocabulary/StringTable.h"
-#include "vocabulary/UiNames.h"
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 
 #include <cmath>
 
@@ -14,7 +14,9 @@ constexpr const char* kFirstRowKey = "COMPRESS";
 } // namespace
 
 RunDriver::RunDriver(RunHost& host, SystemSettingSwitch& settingSwitch, SuiteCalls* suites)
-    : host_(host), settingSwitch_(settingSwitch), suites_(suites ? *suites : ownSuites_)
+    : host_(host)
+    , settingSwitch_(settingSwitch)
+    , suites_(suites ? *suites : ownSuites_)
 {
 }
 

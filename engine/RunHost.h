@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vocabulary/Catalogue.h"
 #include "runtime/DateTime.h"
 #include "suites/ProgressGauge.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +42,8 @@ public:
     virtual void setCurrentTestTime(const DateTime& value) = 0;
 
     // Around every suite call, for hosts that measure or report more.
-    virtual void callStarted(const CatalogueRow& /*row*/, int /*callIndex*/) {}
-    virtual void callFinished(const CatalogueRow& /*row*/, int /*callIndex*/, std::int32_t /*count*/) {}
+    virtual void callStarted(const CatalogueRow& /*row*/, int /*callIndex*/) { }
+    virtual void callFinished(const CatalogueRow& /*row*/, int /*callIndex*/, std::int32_t /*count*/) { }
 };
 
 } // namespace velomark

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "vocabulary/Catalogue.h"
 #include "runtime/DateTime.h"
 #include "suites/ProgressGauge.h"
 #include "suites/WorkUnit.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,8 @@ class SuiteCalls {
 public:
     virtual ~SuiteCalls() = default;
     // Makes call callIndex (0 or 1) of the test row and returns its count.
-    virtual std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) = 0;
+    virtual std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration)
+        = 0;
     // The most seconds one call of that duration can take, which the
     // remaining-time panels count down from; none for the classic budget of
     // one minute per call, whatever the duration.

@@ -1,8 +1,8 @@
 #include "exchange/MachineDescription.h"
 
+#include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
-#include "runtime/RuntimeError.h"
 
 #include <limits>
 #include <map>
@@ -78,7 +78,9 @@ struct Components {
     std::unique_ptr<MemoryInfo> memory;
 
     explicit Components(SystemInfo& systemInfo)
-        : os(systemInfo.createOsInfo()), cpu(systemInfo.createCpuInfo()), memory(systemInfo.createMemoryInfo())
+        : os(systemInfo.createOsInfo())
+        , cpu(systemInfo.createCpuInfo())
+        , memory(systemInfo.createMemoryInfo())
     {
         if (!os || !cpu || !memory)
             throw RuntimeError(kObjectNotSet, kRuntimeErrorSource, "Object variable or With block variable not set");
@@ -87,8 +89,7 @@ struct Components {
 
 } // namespace
 
-MachineDescription MachineDescription::gather(OsInfo& os, CpuInfo& cpu, MemoryInfo& memory,
-                                              std::int32_t processorCount)
+MachineDescription MachineDescription::gather(OsInfo& os, CpuInfo& cpu, MemoryInfo& memory, std::int32_t processorCount)
 {
     MachineDescription d;
     os.GetOSName(d.systemName);

@@ -1,14 +1,13 @@
 #include "exchange/ResultFile.h"
 
 #include "cryptoapi/aCryptAPI.h"
-#include "vocabulary/Version.h"
 #include "platform/FileSystem.h"
 #include "runtime/Text.h"
+#include "vocabulary/Version.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
-
 
 namespace velomark {
 
@@ -30,8 +29,8 @@ constexpr std::array<CategoryWord, 6> kCategoryWords{{
 }};
 
 // The keys of lines 3 to 10, as they stand before their "= ".
-constexpr std::array<std::string_view, 8> kDescriptionKeys{
-    "WINDOWS", "CPU", "GRAPHIC", "RAM", "HDD", "CDROM", "NAME", "EMAIL"};
+constexpr std::array<std::string_view, 8> kDescriptionKeys{"WINDOWS", "CPU",   "GRAPHIC", "RAM",
+                                                           "HDD",     "CDROM", "NAME",    "EMAIL"};
 constexpr std::size_t kFirstDescriptionLine = 3;
 // Lines 0 to 10 are checked; line 12 names the category; rows start at 14.
 constexpr std::size_t kCheckedLines = 11;
@@ -111,19 +110,20 @@ std::string ResultFile::BuildText(const std::optional<MachineDescription>& machi
     text += kLineBreak;
 
     if (machine) {
-        for (const auto& [field, value] : {std::pair{"the user name", &userName}, std::pair{"the e-mail address", &email}})
+        for (const auto& [field, value] :
+             {std::pair{"the user name", &userName}, std::pair{"the e-mail address", &email}})
             if (const std::string problem = userTextProblem(field, *value); !problem.empty())
                 RuntimeError::raise(err::InvalidProcedureCall, problem);
         const MachineDescription& m = *machine;
         text += keyed("WINDOWS", utf8ToCp1252(m.systemName + " (" + m.buildNumber + ", " + m.servicePack + ")"));
-        text += keyed("CPU", utf8ToCp1252("Number (" + std::to_string(m.processorCount) + "), Type (" +
-                                          m.processorNames + "), Identifier (" + m.processorIdentifiers +
-                                          "), Speed (" + m.processorSpeeds + "), Vendor (" + m.processorVendors +
-                                          ")"));
+        text += keyed("CPU",
+                      utf8ToCp1252("Number (" + std::to_string(m.processorCount) + "), Type (" + m.processorNames
+                                   + "), Identifier (" + m.processorIdentifiers + "), Speed (" + m.processorSpeeds
+                                   + "), Vendor (" + m.processorVendors + ")"));
         text += keyed("GRAPHIC", "");
-        text += keyed("RAM", "Physical (" + std::to_string(m.physicalMemory) + " KB), Pagefile (" +
-                                 std::to_string(m.pageFile) + " KB), Virtual (" + std::to_string(m.virtualMemory) +
-                                 " KB)");
+        text += keyed("RAM",
+                      "Physical (" + std::to_string(m.physicalMemory) + " KB), Pagefile (" + std::to_string(m.pageFile)
+                          + " KB), Virtual (" + std::to_string(m.virtualMemory) + " KB)");
         text += keyed("HDD", "");
         text += keyed("CDROM", "");
         text += keyed("NAME", utf8ToCp1252(Trim(userName)));
@@ -183,7 +183,8 @@ std::string ResultFile::ReadFileBytes(const std::string& path)
     case Outcome::Read: return std::move(read.bytes);
     case Outcome::Missing: RuntimeError::raise(err::FileNotFound, path);
     case Outcome::Folder: RuntimeError::raise(err::PathFileAccess, path + " is a folder, not a result file");
-    case Outcome::NamedPipe: RuntimeError::raise(err::PathFileAccess, path + " is a named pipe (FIFO), not a result file");
+    case Outcome::NamedPipe:
+        RuntimeError::raise(err::PathFileAccess, path + " is a named pipe (FIFO), not a result file");
     case Outcome::Device: RuntimeError::raise(err::PathFileAccess, path + " is a device, not a result file");
     case Outcome::Socket: RuntimeError::raise(err::PathFileAccess, path + " is a socket, not a result file");
     case Outcome::TooLarge:

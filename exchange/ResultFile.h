@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vocabulary/Catalogue.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedFile.h"
 #include "exchange/ResultTarget.h"
 #include "runtime/RuntimeError.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@
 namespace velomark {
 
 enum class ReadResult {
-    Imported,    // category selected (if the file names one), results written, export disabled
+    Imported, // category selected (if the file names one), results written, export disabled
     WrongFormat, // the layout check failed; nothing was applied
 };
 
@@ -34,7 +34,7 @@ public:
 
     static constexpr std::string_view kHeader = "Velomark Result File (Version 1.00.0000)";
     static constexpr std::string_view kHeaderRule = "--------------------------------------------"; // 44
-    static constexpr std::string_view kEndRule = "-------------------------";                       // 25
+    static constexpr std::string_view kEndRule = "-------------------------"; // 25
     static constexpr std::string_view kLineBreak = "\r\n";
     // 1-based character at which every keyed line's value starts.
     static constexpr std::size_t kValueStart = 11;
@@ -66,8 +66,8 @@ public:
     // The plain text of a result file. machine is nullopt when the user stays
     // anonymous: then the eight description lines are written with empty
     // values and userName and email are not used. userName and email are
-    // written with blanks trimmed (error 5 when userTextProblem refuses one); of rows, those whose result trimmed is not
-    // empty, with the result unchanged.
+    // written with blanks trimmed (error 5 when userTextProblem refuses one); of rows, those whose result trimmed is
+    // not empty, with the result unchanged.
     static std::string BuildText(const std::optional<MachineDescription>& machine, const std::string& userName,
                                  const std::string& email, Selection selection, const ResultRows& rows);
 

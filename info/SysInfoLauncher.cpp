@@ -30,8 +30,8 @@ void SysInfoLauncher::Start(WindowHandle frmForm, rBrowser& browser, const rBrow
             browser.StartExternalProgramm(frmForm, path, folderOf(path));
         return;
     }
-    const std::string folder =
-        registry.RegQueryStringValue(hivelink::HKEY_LOCAL_MACHINE, kSharedToolsKey, kSharedToolsValue);
+    const std::string folder
+        = registry.RegQueryStringValue(hivelink::HKEY_LOCAL_MACHINE, kSharedToolsKey, kSharedToolsValue);
     const std::string program = folder + "/" + kToolFile;
     if (FileSystem::FileExists(program))
         browser.StartExternalProgramm(frmForm, program, folder);

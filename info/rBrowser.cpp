@@ -5,12 +5,15 @@
 namespace velomark {
 
 rBrowser::rBrowser(MessageHandler showMessage)
-    : owned_(std::make_unique<XdgShellOpener>()), opener_(*owned_), showMessage_(std::move(showMessage))
+    : owned_(std::make_unique<XdgShellOpener>())
+    , opener_(*owned_)
+    , showMessage_(std::move(showMessage))
 {
 }
 
 rBrowser::rBrowser(ShellOpener& opener, MessageHandler showMessage)
-    : opener_(opener), showMessage_(std::move(showMessage))
+    : opener_(opener)
+    , showMessage_(std::move(showMessage))
 {
 }
 

@@ -28,9 +28,9 @@ constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo;
 enum class Kind {
     CommandWord, // a command word, velomark-cli's first argument
     Operand, // a command's argument that is not an option
-    Option,  // "--name", "--name VALUE" or "--name=VALUE"
-    Answer,  // ends the reading at once: help or version
-    Qt,      // the start of an argument Qt reads (-platform, -style ...)
+    Option, // "--name", "--name VALUE" or "--name=VALUE"
+    Answer, // ends the reading at once: help or version
+    Qt, // the start of an argument Qt reads (-platform, -style ...)
 };
 
 // What an argument does to the command line; false with error set when the
@@ -109,8 +109,8 @@ Value wholeNumber(int CommandLine::*field, int min, int max)
                 int number = 0;
                 const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
                 if (ec != std::errc() || end != value.data() + value.size() || number < min || number > max) {
-                    error = std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
-                        std::to_string(max) + ", not '" + value + "'";
+                    error = std::string(name) + " takes a whole number from " + std::to_string(min) + " to "
+                        + std::to_string(max) + ", not '" + value + "'";
                     return false;
                 }
                 line.*field = number;
@@ -167,13 +167,14 @@ Value formatWord()
 
 Value modeWord()
 {
-    return keyword<RunMode>(&CommandLine::mode, {"classic", "precise"}, [](std::string_view word) -> std::optional<RunMode> {
-        if (word == "classic")
-            return RunMode::Classic;
-        if (word == "precise")
-            return RunMode::Precise;
-        return std::nullopt;
-    });
+    return keyword<RunMode>(&CommandLine::mode, {"classic", "precise"},
+                            [](std::string_view word) -> std::optional<RunMode> {
+                                if (word == "classic")
+                                    return RunMode::Classic;
+                                if (word == "precise")
+                                    return RunMode::Precise;
+                                return std::nullopt;
+                            });
 }
 
 Value languageWord()
@@ -259,8 +260,9 @@ ProgramInfo info(Program program)
                 "Without a usable display (no X server or Wayland socket to reach) it says so in one\n"
                 "line and exits; velomark-cli runs the same benchmark headless.",
                 "0 the window was closed, or another instance runs; 2 bad usage; 3 no usable display."};
-    return {"velomark-cli", "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
-                            "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n",
+    return {"velomark-cli",
+            "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
+            "so far are printed, and the exit code is 128 + the signal (130, 143, 129).\n",
             "runs the Velomark benchmark headless",
             "velomark-cli runs the benchmark of the window velomark without one: each test counts the\n"
             "rounds of its unit of work that finish in its call's time, and the results list is\n"
@@ -292,8 +294,9 @@ const Option* find(std::string_view arg, unsigned place, bool operandTaken)
                 return &option;
             break;
         case Kind::Option:
-            if (arg == option.name || (!option.value.shown.empty() && arg.starts_with(option.name) &&
-                                       arg.substr(option.name.size()).starts_with('=')))
+            if (arg == option.name
+                || (!option.value.shown.empty() && arg.starts_with(option.name)
+                    && arg.substr(option.name.size()).starts_with('=')))
                 return &option;
             break;
         case Kind::Qt:
@@ -309,8 +312,7 @@ const Option* find(std::string_view arg, unsigned place, bool operandTaken)
 constexpr int kMinuteSeconds = 60;
 
 // An answer other than help takes nothing after it.
-bool takesNoMore(const CommandLine& line, const std::vector<std::string>& arguments, std::size_t at,
-                 std::string& error)
+bool takesNoMore(const CommandLine& line, const std::vector<std::string>& arguments, std::size_t at, std::string& error)
 {
     if (line.command == Command::Help || at + 1 >= arguments.size())
         return true;
@@ -340,8 +342,8 @@ bool validate(const CommandLine& line, std::string& error)
     }
     // The file has no field for the duration: shorter counts would pass for minute ones.
     if (!line.exportPath.empty() && line.seconds < kMinuteSeconds) {
-        error = "--export writes one-minute counts only; leave out --seconds (not " + std::to_string(line.seconds) +
-            ")";
+        error
+            = "--export writes one-minute counts only; leave out --seconds (not " + std::to_string(line.seconds) + ")";
         return false;
     }
     return true;

@@ -10,16 +10,23 @@
 
 namespace velomark {
 
-enum class OutputFormat { Table, Json, Csv };
+enum class OutputFormat {
+    Table,
+    Json,
+    Csv
+};
 
 // How velomark-cli run measures: classic counts (the benchmark's result) or
 // precise mode's repeated rates with their statistics and scores.
-enum class RunMode { Classic, Precise };
+enum class RunMode {
+    Classic,
+    Precise
+};
 
 // The two programs that read their arguments through one option table.
 enum class Program {
     Window, // velomark: the options of the window, Qt's own arguments left to Qt
-    Cli,    // velomark-cli: a command, then the options of that command
+    Cli, // velomark-cli: a command, then the options of that command
 };
 
 struct CommandLineReading;
@@ -29,7 +36,14 @@ struct CommandLineReading;
 // from which each program's usage is made.
 class CommandLine {
 public:
-    enum class Command { Window, Run, Show, SysInfo, Help, Version };
+    enum class Command {
+        Window,
+        Run,
+        Show,
+        SysInfo,
+        Help,
+        Version
+    };
 
     Command command = Command::Help;
     Selection category = Selection::All;

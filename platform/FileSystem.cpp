@@ -22,13 +22,10 @@ namespace {
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
-        RuntimeError::raise(err::PathNotFound);
+    case ENOTDIR: RuntimeError::raise(err::PathNotFound);
     case ENOSPC:
-    case EDQUOT:
-        RuntimeError::raise(err::DiskFull);
-    default:
-        RuntimeError::raise(err::PathFileAccess);
+    case EDQUOT: RuntimeError::raise(err::DiskFull);
+    default: RuntimeError::raise(err::PathFileAccess);
     }
 }
 
@@ -37,8 +34,8 @@ namespace {
 int tryCreateTemporary(const std::filesystem::path& folder, mode_t mode, std::string& tempPath)
 {
     std::random_device device;
-    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-                              static_cast<std::uint64_t>(::getpid()));
+    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device()
+                              ^ static_cast<std::uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[40];
         std::snprintf(name, sizeof name, ".vmk%016llx.tmp", static_cast<unsigned long long>(generator()));
@@ -146,7 +143,7 @@ std::string FileSystem::ReadAllText(const std::string& path)
 
 FileSystem::BoundedRead FileSystem::ReadAtMost(const std::string& path, std::size_t limit)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return failedOpen(errno);
     if (!S_ISREG(info.st_mode))
@@ -190,11 +187,11 @@ void FileSystem::CheckReplaceable(const std::string& path)
 {
     const auto refuse = [&](int error, const std::string& what) {
         const std::int32_t number = error == ENOENT || error == ENOTDIR ? err::PathNotFound
-            : error == ENOSPC || error == EDQUOT                       ? err::DiskFull
+            : error == ENOSPC || error == EDQUOT                        ? err::DiskFull
                                                                         : err::PathFileAccess;
         RuntimeError::raise(number, what + ": " + std::strerror(error));
     };
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             RuntimeError::raise(err::PathFileAccess, path + " is a folder, not a file");
@@ -228,7 +225,7 @@ void FileSystem::ReplaceFile(const std::string& path, const std::string& bytes)
     // less the umask). It is created no wider than the old one, so no one can
     // open it meanwhile who could not read the old file. Only the permission
     // bits carry over: set-id bits belong to the old contents.
-    struct stat old {};
+    struct stat old { };
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
     std::string tempPath;

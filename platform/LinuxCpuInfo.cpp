@@ -45,8 +45,8 @@ std::string nominalMegahertz(const std::string& number, const std::string& root)
 {
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
         return {};
-    const auto text = ProcFile::read(
-        ProcFile::join(root, "sys/devices/system/cpu/cpu" + number + "/cpufreq/cpuinfo_max_freq"));
+    const auto text
+        = ProcFile::read(ProcFile::join(root, "sys/devices/system/cpu/cpu" + number + "/cpufreq/cpuinfo_max_freq"));
     const auto khz = text ? ProcFile::leadingNumber(*text) : std::nullopt;
     if (!khz || *khz == 0 || *khz > 1'000'000'000'000ULL)
         return {};
@@ -56,10 +56,9 @@ std::string nominalMegahertz(const std::string& number, const std::string& root)
 std::string implementerName(std::string_view code)
 {
     static const std::map<unsigned long, const char*> names = {
-        {0x41, "ARM"},      {0x42, "Broadcom"}, {0x43, "Cavium"},   {0x46, "Fujitsu"},
-        {0x48, "HiSilicon"}, {0x4e, "NVIDIA"},   {0x50, "APM"},      {0x51, "Qualcomm"},
-        {0x53, "Samsung"},  {0x56, "Marvell"},  {0x61, "Apple"},    {0x69, "Intel"},
-        {0x6d, "Microsoft"}, {0xc0, "Ampere"},
+        {0x41, "ARM"},    {0x42, "Broadcom"}, {0x43, "Cavium"},    {0x46, "Fujitsu"}, {0x48, "HiSilicon"},
+        {0x4e, "NVIDIA"}, {0x50, "APM"},      {0x51, "Qualcomm"},  {0x53, "Samsung"}, {0x56, "Marvell"},
+        {0x61, "Apple"},  {0x69, "Intel"},    {0x6d, "Microsoft"}, {0xc0, "Ampere"},
     };
     const std::string text(code);
     char* end = nullptr;
@@ -106,8 +105,7 @@ LinuxCpuInfo::Processor describe(const Fields& fields, const Fields& shared, con
 
 } // namespace
 
-LinuxCpuInfo::LinuxCpuInfo(std::string root)
-    : root_(std::move(root))
+LinuxCpuInfo::LinuxCpuInfo(std::string root) : root_(std::move(root))
 {
 }
 

@@ -4,8 +4,7 @@
 
 namespace velomark {
 
-LinuxCpuLoadCounter::LinuxCpuLoadCounter(std::string root)
-    : statPath_(ProcFile::join(root, "proc/stat"))
+LinuxCpuLoadCounter::LinuxCpuLoadCounter(std::string root) : statPath_(ProcFile::join(root, "proc/stat"))
 {
 }
 

@@ -4,8 +4,7 @@
 
 namespace velomark {
 
-LinuxCpuLoadQuery::LinuxCpuLoadQuery(std::string root)
-    : statPath_(ProcFile::join(root, "proc/stat"))
+LinuxCpuLoadQuery::LinuxCpuLoadQuery(std::string root) : statPath_(ProcFile::join(root, "proc/stat"))
 {
 }
 

@@ -25,8 +25,7 @@ std::int32_t capped(Kilobytes value, std::int32_t cap)
 
 } // namespace
 
-LinuxMemoryInfo::LinuxMemoryInfo(std::string root)
-    : root_(std::move(root))
+LinuxMemoryInfo::LinuxMemoryInfo(std::string root) : root_(std::move(root))
 {
 }
 

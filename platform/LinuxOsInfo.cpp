@@ -10,14 +10,15 @@ namespace velomark {
 
 LinuxOsInfo::Kernel LinuxOsInfo::Kernel::current()
 {
-    utsname names {};
+    utsname names{};
     if (uname(&names) != 0)
         return {"Linux", ""};
     return {names.sysname, names.release};
 }
 
 LinuxOsInfo::LinuxOsInfo(std::string root, std::optional<Kernel> kernel)
-    : root_(std::move(root)), kernel_(kernel ? std::move(*kernel) : Kernel::current())
+    : root_(std::move(root))
+    , kernel_(kernel ? std::move(*kernel) : Kernel::current())
 {
 }
 

@@ -48,13 +48,11 @@ SystemCalls& systemCalls()
 
 } // namespace
 
-LinuxPriorityControl::LinuxPriorityControl()
-    : calls_(systemCalls())
+LinuxPriorityControl::LinuxPriorityControl() : calls_(systemCalls())
 {
 }
 
-LinuxPriorityControl::LinuxPriorityControl(Syscalls& calls)
-    : calls_(calls)
+LinuxPriorityControl::LinuxPriorityControl(Syscalls& calls) : calls_(calls)
 {
 }
 

@@ -8,7 +8,8 @@
 namespace velomark {
 
 LinuxSystemInfo::LinuxSystemInfo(std::string root, std::optional<LinuxOsInfo::Kernel> kernel)
-    : root_(std::move(root)), kernel_(std::move(kernel))
+    : root_(std::move(root))
+    , kernel_(std::move(kernel))
 {
 }
 

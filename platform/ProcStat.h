@@ -10,7 +10,7 @@ namespace velomark {
 
 // Processor time counters of proc/stat, in clock ticks since boot.
 struct CpuTimes {
-    std::uint64_t busy = 0;  // user, nice, system, irq, softirq, steal
+    std::uint64_t busy = 0; // user, nice, system, irq, softirq, steal
     std::uint64_t total = 0; // busy plus idle and iowait
 };
 

@@ -9,13 +9,11 @@ constexpr const char* kApplication = "Velomark";
 constexpr const char* kReason = "Benchmark is running";
 } // namespace
 
-ScreenSaverSwitch::ScreenSaverSwitch()
-    : owned_(std::make_unique<DBusScreenSaverInhibitor>()), inhibitor_(*owned_)
+ScreenSaverSwitch::ScreenSaverSwitch() : owned_(std::make_unique<DBusScreenSaverInhibitor>()), inhibitor_(*owned_)
 {
 }
 
-ScreenSaverSwitch::ScreenSaverSwitch(ScreenSaverInhibitor& inhibitor)
-    : inhibitor_(inhibitor)
+ScreenSaverSwitch::ScreenSaverSwitch(ScreenSaverInhibitor& inhibitor) : inhibitor_(inhibitor)
 {
 }
 

@@ -37,8 +37,7 @@ std::string systemProblem(const char* what, const std::string& path)
 
 } // namespace
 
-SingleInstance::SingleInstance(std::string lockPath)
-    : lockPath_(std::move(lockPath))
+SingleInstance::SingleInstance(std::string lockPath) : lockPath_(std::move(lockPath))
 {
 }
 
@@ -49,7 +48,7 @@ SingleInstance::~SingleInstance()
 
 std::string SingleInstance::folderProblem(const std::string& folder, unsigned long userId)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(folder.c_str(), &info) != 0)
         return systemProblem("cannot use", folder);
     return folderProblemOf(info, folder, userId);
@@ -95,7 +94,7 @@ SingleInstance::Result SingleInstance::acquire()
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return unavailable(systemProblem("cannot open", folder));
-    struct stat info {};
+    struct stat info { };
     if (::fstat(dir, &info) != 0) {
         std::string problem = systemProblem("cannot use", folder);
         ::close(dir);
@@ -135,15 +134,12 @@ SingleInstance::Result SingleInstance::acquire()
 bool SingleInstance::mayStart(std::ostream& notices)
 {
     switch (acquire()) {
-    case Result::AlreadyRunning:
-        return false;
+    case Result::AlreadyRunning: return false;
     case Result::Unavailable:
-        notices << "velomark: cannot tell whether velomark is already running (" << problem_
-                << "); starting anyway\n";
+        notices << "velomark: cannot tell whether velomark is already running (" << problem_ << "); starting anyway\n";
         notices.flush();
         return true;
-    case Result::Acquired:
-        break;
+    case Result::Acquired: break;
     }
     return true;
 }

@@ -22,9 +22,9 @@ namespace velomark {
 class SingleInstance {
 public:
     enum class Result {
-        Acquired,       // no other instance holds the lock; this one does now
+        Acquired, // no other instance holds the lock; this one does now
         AlreadyRunning, // another instance holds it
-        Unavailable,    // the lock file cannot be used; nothing is known
+        Unavailable, // the lock file cannot be used; nothing is known
     };
 
     explicit SingleInstance(std::string lockPath = defaultLockPath());

@@ -27,7 +27,8 @@ XdgShellOpener::XdgShellOpener()
 }
 
 XdgShellOpener::XdgShellOpener(std::string openerProgram, Starter starter)
-    : openerProgram_(std::move(openerProgram)), starter_(starter ? std::move(starter) : Starter(&startDetached))
+    : openerProgram_(std::move(openerProgram))
+    , starter_(starter ? std::move(starter) : Starter(&startDetached))
 {
 }
 

@@ -68,8 +68,8 @@ void appendValue(std::string& out, const StoredValue& value)
     if (value.type == REG_SZ && plainText(value.data, text)) {
         out += quoted(text);
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
-        const std::uint32_t number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                                     static_cast<std::uint32_t>(value.data[3]) << 24;
+        const std::uint32_t number = value.data[0] | value.data[1] << 8 | value.data[2] << 16
+            | static_cast<std::uint32_t>(value.data[3]) << 24;
         char digits[16];
         std::snprintf(digits, sizeof digits, "%08x", number);
         out += "dword:";
@@ -146,7 +146,7 @@ bool RegExporter::writeFile(const std::string& path, std::string_view content, s
         }
         written += static_cast<std::size_t>(n);
     }
-    struct stat old {};
+    struct stat old { };
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     if (::fsync(fd) != 0)

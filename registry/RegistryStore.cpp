@@ -29,8 +29,8 @@ constexpr int kBusyTimeoutMs = 10000;
 constexpr std::size_t kMaxDepth = 512;
 
 constexpr HKEY kFirstRoot = 0x80000000u;
-constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                      "HKEY_USERS", "HKEY_VELOMARK_DATA"};
+constexpr const char* kRootNames[]
+    = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_VELOMARK_DATA"};
 constexpr KeyId kRootCount = sizeof kRootNames / sizeof kRootNames[0];
 
 constexpr const char* kSchema = R"(
@@ -50,11 +50,15 @@ CREATE TABLE vals(
   PRIMARY KEY(key, fold)) WITHOUT ROWID;
 )";
 
-enum class FailureKind { Sql, Foreign, Newer };
+enum class FailureKind {
+    Sql,
+    Foreign,
+    Newer
+};
 
 struct StoreFailure {
     FailureKind kind;
-    int code;            // SQLite result code for FailureKind::Sql
+    int code; // SQLite result code for FailureKind::Sql
     std::string message;
 };
 
@@ -115,7 +119,8 @@ LONG splitPath(std::string_view path, std::vector<std::string_view>& parts)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = path.find('\\', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part
+            = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part.empty())
             return ERROR_BAD_PATHNAME;
         if (part.size() > MAX_KEY_NAME)
@@ -161,14 +166,14 @@ std::string folderOf(const std::string& path)
 // could not make its side files (journal and shared memory) next to it.
 bool isReadOnly(const std::string& path)
 {
-    return ::access(path.c_str(), F_OK) == 0 &&
-           (::access(path.c_str(), W_OK) != 0 || ::access(folderOf(path).c_str(), W_OK) != 0);
+    return ::access(path.c_str(), F_OK) == 0
+        && (::access(path.c_str(), W_OK) != 0 || ::access(folderOf(path).c_str(), W_OK) != 0);
 }
 
 // A journal that still holds changes not yet copied into the store file.
 bool hasJournal(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat((path + "-wal").c_str(), &info) == 0 && info.st_size > 0;
 }
 
@@ -180,8 +185,8 @@ std::string fileUri(const std::string& path, const char* options)
     std::string uri = "file:";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '/'
+            || c == '.' || c == '_' || c == '-' || c == '~') {
             uri += c;
         } else {
             uri += '%';
@@ -197,7 +202,7 @@ void makeParentFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
-        struct stat info {};
+        struct stat info { };
         if (::stat(folder.c_str(), &info) != 0)
             ::mkdir(folder.c_str(), 0700); // a failure shows when SQLite opens the file
     }
@@ -304,7 +309,7 @@ namespace {
 // One use of a prepared statement; resets it afterwards.
 class Query {
 public:
-    Query(RegistryStore::Impl& store, const char* sql) : m_store(store), m_statement(store.statement(sql)) {}
+    Query(RegistryStore::Impl& store, const char* sql) : m_store(store), m_statement(store.statement(sql)) { }
     ~Query()
     {
         sqlite3_reset(m_statement);
@@ -320,8 +325,8 @@ public:
     }
     Query& bind(int index, std::string_view text)
     {
-        check(sqlite3_bind_text64(m_statement, index, text.empty() ? "" : text.data(), text.size(),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+        check(sqlite3_bind_text64(m_statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8));
         return *this;
     }
     Query& bindBlob(int index, std::span<const std::uint8_t> data)
@@ -404,34 +409,28 @@ LONG RegistryStore::Impl::failure(const StoreFailure& failure, bool writing)
     const std::string store = "the settings store \"" + path + "\"";
     const std::string untouched = "; it is left as it is (move it away to start a new store)";
     switch (failure.kind) {
-    case FailureKind::Foreign:
-        report(store + " is some other program's database" + untouched);
-        return ERROR_BADDB;
+    case FailureKind::Foreign: report(store + " is some other program's database" + untouched); return ERROR_BADDB;
     case FailureKind::Newer:
         report(store + " was written by a newer version of Hivelink" + untouched);
         return ERROR_BADDB;
-    case FailureKind::Sql:
-        break;
+    case FailureKind::Sql: break;
     }
     switch (failure.code & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: {
-        const std::string message = store + " is damaged (" + failure.message + ")" + untouched +
-                                    "; nothing more is read from it or written to it";
+        const std::string message = store + " is damaged (" + failure.message + ")" + untouched
+            + "; nothing more is read from it or written to it";
         report(message);
         markDamaged(path, message);
         closeUntouched();
         return ERROR_BADDB;
     }
-    case SQLITE_CANTOPEN:
-        report("cannot open " + store + " (" + failure.message + ")");
-        return ERROR_CANTOPEN;
-    case SQLITE_NOMEM:
-        return ERROR_OUTOFMEMORY;
+    case SQLITE_CANTOPEN: report("cannot open " + store + " (" + failure.message + ")"); return ERROR_CANTOPEN;
+    case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        report(store + " stayed locked by another program; " +
-               (writing ? "the change was not made" : "it could not be read"));
+        report(store + " stayed locked by another program; "
+               + (writing ? "the change was not made" : "it could not be read"));
         return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
     default:
         report((writing ? "cannot write to " : "cannot read ") + store + " (" + failure.message + ")");
@@ -521,8 +520,9 @@ void RegistryStore::Impl::openDatabase()
 // checked for damage before anything of it is used.
 void RegistryStore::Impl::checkIdentity(bool& empty)
 {
-    Query query(*this, "SELECT (SELECT application_id FROM pragma_application_id), "
-                       "(SELECT count(*) FROM sqlite_master), (SELECT user_version FROM pragma_user_version)");
+    Query query(*this,
+                "SELECT (SELECT application_id FROM pragma_application_id), "
+                "(SELECT count(*) FROM sqlite_master), (SELECT user_version FROM pragma_user_version)");
     query.step();
     const auto applicationId = query.integer(0);
     const auto objects = query.integer(1);
@@ -865,8 +865,9 @@ LONG RegistryStore::setValue(KeyId key, std::string_view name, DWORD type, std::
             return ERROR_KEY_DELETED;
         {
             // A name that differs only in case replaces the value and keeps its spelling.
-            Query upsert(*d, "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                             "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+            Query upsert(*d,
+                         "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                         "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
             upsert.bind(1, key).bind(2, name).bind(3, foldName(name)).bind(4, static_cast<std::int64_t>(type));
             upsert.bindBlob(5, data);
             upsert.step();
@@ -920,10 +921,11 @@ LONG RegistryStore::subkeyAt(KeyId key, DWORD index, std::string& name, std::uin
         auto& cursor = d->cursor;
         const bool next = cursor.valid && cursor.key == key && index != 0 && cursor.index + 1 == index;
         cursor.valid = false;
-        Query query(*d, next ? "SELECT name, written, fold FROM keys WHERE parent = ?1 AND fold > ?2 "
-                               "ORDER BY fold LIMIT 1"
-                             : "SELECT name, written, fold FROM keys WHERE parent = ?1 ORDER BY fold "
-                               "LIMIT 1 OFFSET ?2");
+        Query query(*d,
+                    next ? "SELECT name, written, fold FROM keys WHERE parent = ?1 AND fold > ?2 "
+                           "ORDER BY fold LIMIT 1"
+                         : "SELECT name, written, fold FROM keys WHERE parent = ?1 ORDER BY fold "
+                           "LIMIT 1 OFFSET ?2");
         query.bind(1, key);
         if (next)
             query.bind(2, std::string_view(cursor.fold));

@@ -39,8 +39,8 @@ struct StoredValue {
 
 struct KeySnapshot {
     std::string name;
-    std::vector<StoredValue> values;      // in name order
-    std::vector<KeySnapshot> subkeys;     // in name order
+    std::vector<StoredValue> values; // in name order
+    std::vector<KeySnapshot> subkeys; // in name order
 };
 
 class HIVELINK_EXPORT RegistryStore {
@@ -70,7 +70,7 @@ public:
     // subPath: names separated by "\", an optional trailing "\"; "" is the key itself.
     LONG findKey(KeyId parent, std::string_view subPath, KeyId& key);
     LONG createKey(KeyId parent, std::string_view subPath, KeyId& key);
-    LONG keyPath(KeyId key, std::string& path);      // "HKEY_CURRENT_USER\SOFTWARE\..."
+    LONG keyPath(KeyId key, std::string& path); // "HKEY_CURRENT_USER\SOFTWARE\..."
 
     LONG getValue(KeyId key, std::string_view name, StoredValue& value);
     LONG setValue(KeyId key, std::string_view name, DWORD type, std::span<const std::uint8_t> data);

@@ -49,8 +49,7 @@ HKEY newHandle(KeyId key)
 }
 
 // The functions report failures by result code only; nothing escapes them.
-template <typename Body>
-LONG guarded(Body body) noexcept
+template <typename Body> LONG guarded(Body body) noexcept
 {
     try {
         std::lock_guard lock(g_mutex);
@@ -67,8 +66,7 @@ const char* orEmpty(const char* text)
     return text ? text : "";
 }
 
-template <bool create>
-LONG openOrCreate(HKEY hKey, const char* lpSubKey, HKEY* phkResult) noexcept
+template <bool create> LONG openOrCreate(HKEY hKey, const char* lpSubKey, HKEY* phkResult) noexcept
 {
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;

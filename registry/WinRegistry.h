@@ -40,10 +40,10 @@ inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_BAD_PATHNAME = 161;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_BADDB = 1009;          // the store is damaged or not a settings store
-inline constexpr LONG ERROR_CANTOPEN = 1011;       // the store file cannot be opened
+inline constexpr LONG ERROR_BADDB = 1009; // the store is damaged or not a settings store
+inline constexpr LONG ERROR_CANTOPEN = 1011; // the store file cannot be opened
 inline constexpr LONG ERROR_CANTREAD = 1012;
-inline constexpr LONG ERROR_CANTWRITE = 1013;      // read-only, disk full, locked too long
+inline constexpr LONG ERROR_CANTWRITE = 1013; // read-only, disk full, locked too long
 inline constexpr LONG ERROR_KEY_DELETED = 1018;
 
 // Value types.
@@ -72,20 +72,19 @@ HIVELINK_EXPORT LONG RegCreateKeyA(HKEY hKey, const char* lpSubKey, HKEY* phkRes
 // the type and the size (*lpcbData) are returned. A buffer smaller than the
 // data gives ERROR_MORE_DATA with the needed size in *lpcbData. The data are
 // the raw stored bytes; no terminator is added.
-HIVELINK_EXPORT LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved,
-                                      DWORD* lpType, BYTE* lpData, DWORD* lpcbData) noexcept;
+HIVELINK_EXPORT LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWORD* lpType,
+                                      BYTE* lpData, DWORD* lpcbData) noexcept;
 
 // Stores cbData raw bytes of any type under lpValueName, replacing the value.
-HIVELINK_EXPORT LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved,
-                                    DWORD dwType, const BYTE* lpData, DWORD cbData) noexcept;
+HIVELINK_EXPORT LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType,
+                                    const BYTE* lpData, DWORD cbData) noexcept;
 
 // The name of subkey dwIndex, subkeys in name order (compared without regard
 // to case). *lpcchName is the buffer size in bytes on entry and the name's
 // length without its terminating NUL on return. ERROR_NO_MORE_ITEMS past the
 // last subkey. Keys have no class; lpClass, when given, receives "".
-HIVELINK_EXPORT LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName,
-                                   DWORD* lpReserved, char* lpClass, DWORD* lpcchClass,
-                                   FILETIME* lpftLastWriteTime) noexcept;
+HIVELINK_EXPORT LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, DWORD* lpReserved,
+                                   char* lpClass, DWORD* lpcchClass, FILETIME* lpftLastWriteTime) noexcept;
 
 HIVELINK_EXPORT LONG RegDeleteValueA(HKEY hKey, const char* lpValueName) noexcept;
 

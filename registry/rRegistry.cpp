@@ -30,8 +30,8 @@ std::string stringValue(HKEY handle, const std::string& name, DWORD size)
         std::vector<char> buffer(size == 0 ? 1 : size, '\0');
         DWORD type = REG_NONE;
         DWORD length = size;
-        const LONG rc = RegQueryValueExA(handle, name.c_str(), nullptr, &type,
-                                         reinterpret_cast<BYTE*>(buffer.data()), &length);
+        const LONG rc
+            = RegQueryValueExA(handle, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &length);
         if (rc == ERROR_MORE_DATA) {
             size = length;
             continue;
@@ -50,12 +50,11 @@ std::string numberValue(HKEY handle, const std::string& name)
     BYTE buffer[4] = {0, 0, 0, 0};
     DWORD type = REG_NONE;
     DWORD length = sizeof buffer;
-    if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, buffer, &length) != ERROR_SUCCESS ||
-        (type != REG_DWORD && type != REG_BINARY))
+    if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, buffer, &length) != ERROR_SUCCESS
+        || (type != REG_DWORD && type != REG_BINARY))
         return {};
-    const std::uint32_t bits = static_cast<std::uint32_t>(buffer[0]) | static_cast<std::uint32_t>(buffer[1]) << 8 |
-                               static_cast<std::uint32_t>(buffer[2]) << 16 |
-                               static_cast<std::uint32_t>(buffer[3]) << 24;
+    const std::uint32_t bits = static_cast<std::uint32_t>(buffer[0]) | static_cast<std::uint32_t>(buffer[1]) << 8
+        | static_cast<std::uint32_t>(buffer[2]) << 16 | static_cast<std::uint32_t>(buffer[3]) << 24;
     return std::to_string(static_cast<std::int32_t>(bits));
 }
 
@@ -75,15 +74,10 @@ std::string rRegistry::RegQueryStringValue(RegistryKeys lngHKey, const std::stri
     if (RegQueryValueExA(handle, strValue.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
         switch (type) {
         case REG_SZ:
-        case REG_MULTI_SZ:
-            result = stringValue(handle, strValue, size);
-            break;
+        case REG_MULTI_SZ: result = stringValue(handle, strValue, size); break;
         case REG_BINARY:
-        case REG_DWORD:
-            result = numberValue(handle, strValue);
-            break;
-        default:
-            break;
+        case REG_DWORD: result = numberValue(handle, strValue); break;
+        default: break;
         }
     }
     RegCloseKey(handle);

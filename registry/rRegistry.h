@@ -39,8 +39,7 @@ public:
     // creating the key and its missing parents. The strings are taken by
     // reference as the interface always did; since the bytes are stored as
     // given, they come back unchanged.
-    void RegSaveStringValue(RegistryKeys hKey, std::string& strPath, std::string& strValue,
-                            std::string& strData) const;
+    void RegSaveStringValue(RegistryKeys hKey, std::string& strPath, std::string& strValue, std::string& strData) const;
 };
 
 } // namespace hivelink

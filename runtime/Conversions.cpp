@@ -21,8 +21,7 @@ double roundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
 }
 
-template <typename T>
-T roundTo(double value)
+template <typename T> T roundTo(double value)
 {
     if (std::isnan(value))
         RuntimeError::raise(err::Overflow);
@@ -33,8 +32,7 @@ T roundTo(double value)
     return static_cast<T>(rounded);
 }
 
-template <typename T>
-T checked(long long value)
+template <typename T> T checked(long long value)
 {
     if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
         RuntimeError::raise(err::Overflow);
@@ -43,14 +41,35 @@ T checked(long long value)
 
 } // namespace
 
-std::int32_t CLng(double value) { return roundTo<std::int32_t>(value); }
-std::int16_t CInt(double value) { return roundTo<std::int16_t>(value); }
+std::int32_t CLng(double value)
+{
+    return roundTo<std::int32_t>(value);
+}
+std::int16_t CInt(double value)
+{
+    return roundTo<std::int16_t>(value);
+}
 
-double Int(double value) { return std::floor(value); }
-double Fix(double value) { return std::trunc(value); }
+double Int(double value)
+{
+    return std::floor(value);
+}
+double Fix(double value)
+{
+    return std::trunc(value);
+}
 
-std::int32_t addLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) + b); }
-std::int32_t subLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) - b); }
-std::int32_t mulLong(std::int32_t a, std::int32_t b) { return checked<std::int32_t>(static_cast<long long>(a) * b); }
+std::int32_t addLong(std::int32_t a, std::int32_t b)
+{
+    return checked<std::int32_t>(static_cast<long long>(a) + b);
+}
+std::int32_t subLong(std::int32_t a, std::int32_t b)
+{
+    return checked<std::int32_t>(static_cast<long long>(a) - b);
+}
+std::int32_t mulLong(std::int32_t a, std::int32_t b)
+{
+    return checked<std::int32_t>(static_cast<long long>(a) * b);
+}
 
 } // namespace velomark

@@ -13,7 +13,7 @@ public:
     static constexpr std::int64_t kSecondsPerDay = 86400;
 
     constexpr DateTime() = default;
-    constexpr explicit DateTime(double days) : days_(days) {}
+    constexpr explicit DateTime(double days) : days_(days) { }
 
     static DateTime timeSerial(int hours, int minutes, int seconds);
     static DateTime fromSeconds(std::int64_t seconds);

@@ -30,8 +30,14 @@ private:
 
 // The one generator of the process, as the runtime has it.
 RandomGenerator& processRandom();
-inline float Rnd() { return processRandom().draw(); }
-inline float Rnd(float x) { return processRandom().draw(x); }
+inline float Rnd()
+{
+    return processRandom().draw();
+}
+inline float Rnd(float x)
+{
+    return processRandom().draw(x);
+}
 // Reseeds the process generator from the clock's timer (seconds since midnight).
 void Randomize();
 

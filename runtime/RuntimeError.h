@@ -33,7 +33,9 @@ inline constexpr const char* kRuntimeErrorSource = "Velomark";
 class RuntimeError : public std::exception {
 public:
     RuntimeError(std::int32_t number, std::string source, std::string description)
-        : number_(number), source_(std::move(source)), description_(std::move(description))
+        : number_(number)
+        , source_(std::move(source))
+        , description_(std::move(description))
     {
         what_ = "Error " + std::to_string(number_);
         if (!source_.empty())

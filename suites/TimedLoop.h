@@ -40,10 +40,7 @@ public:
     }
 
     // Progress: the gauge shows the elapsed seconds.
-    void progress()
-    {
-        gauge_.SetValue(static_cast<double>(timeOfDayOfSeconds(clock_.nowSeconds() - start_)));
-    }
+    void progress() { gauge_.SetValue(static_cast<double>(timeOfDayOfSeconds(clock_.nowSeconds() - start_))); }
 
     // Exit check, tick and progress: the frame of an ordinary round.
     bool beginRound()

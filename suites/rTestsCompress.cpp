@@ -112,8 +112,7 @@ struct RLEEncodeUnit {
 };
 
 // The timed loop over a unit, counting in a 64-bit real as the four tests do.
-template <typename Unit>
-std::int32_t countedTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
+template <typename Unit> std::int32_t countedTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
 {
     double counter = 0.0;
     TimedLoop loop(gauge, duration);
@@ -127,7 +126,8 @@ std::int32_t countedTest(ProgressGauge& gauge, const DateTime& duration, Unit& u
 
 } // namespace
 
-void rTestsCompress::GetResultHuffmanDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration, std::int32_t& Result)
+void rTestsCompress::GetResultHuffmanDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration,
+                                            std::int32_t& Result)
 {
     std::optional<std::vector<std::uint8_t>> file = huffmanFile(strPath);
     if (!file) {
@@ -138,13 +138,15 @@ void rTestsCompress::GetResultHuffmanDecode(ProgressGauge& Gauge, const std::str
     Result = countedTest(Gauge, Duration, unit);
 }
 
-void rTestsCompress::GetResultHuffmanEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsCompress::GetResultHuffmanEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                            std::int32_t& Result)
 {
     HuffmanEncodeUnit unit{strText};
     Result = countedTest(Gauge, Duration, unit);
 }
 
-void rTestsCompress::GetResultRLEDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration, std::int32_t& Result)
+void rTestsCompress::GetResultRLEDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration,
+                                        std::int32_t& Result)
 {
     std::optional<std::string> text = rleFile(strPath);
     if (!text) {
@@ -155,7 +157,8 @@ void rTestsCompress::GetResultRLEDecode(ProgressGauge& Gauge, const std::string&
     Result = countedTest(Gauge, Duration, unit);
 }
 
-void rTestsCompress::GetResultRLEEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsCompress::GetResultRLEEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                        std::int32_t& Result)
 {
     RLEEncodeUnit unit{strText};
     Result = countedTest(Gauge, Duration, unit);

@@ -18,10 +18,14 @@ namespace velomark {
 // 0 without running (a missing, empty or rejected file).
 class rTestsCompress {
 public:
-    void GetResultHuffmanDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration, std::int32_t& Result);
-    void GetResultHuffmanEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
-    void GetResultRLEDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration, std::int32_t& Result);
-    void GetResultRLEEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
+    void GetResultHuffmanDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration,
+                                std::int32_t& Result);
+    void GetResultHuffmanEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                std::int32_t& Result);
+    void GetResultRLEDecode(ProgressGauge& Gauge, const std::string& strPath, const DateTime& Duration,
+                            std::int32_t& Result);
+    void GetResultRLEEncode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                            std::int32_t& Result);
 
     std::unique_ptr<WorkUnit> huffmanDecodeUnit(const std::string& strPath);
     std::unique_ptr<WorkUnit> huffmanEncodeUnit(const std::string& strText);

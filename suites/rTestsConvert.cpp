@@ -15,8 +15,7 @@ namespace velomark {
 namespace {
 
 // output := one conversion; the output is overwritten by the next round.
-template <typename Convert>
-struct ConversionUnit {
+template <typename Convert> struct ConversionUnit {
     Convert convert;
     std::string last{};
     void operator()()
@@ -27,8 +26,7 @@ struct ConversionUnit {
     std::string output() const { return last; }
 };
 
-template <typename Convert>
-ConversionUnit<Convert> conversionUnit(Convert convert)
+template <typename Convert> ConversionUnit<Convert> conversionUnit(Convert convert)
 {
     return ConversionUnit<Convert>{std::move(convert), {}};
 }
@@ -88,8 +86,7 @@ auto rTestsConvert::denaryToBinary()
     });
 }
 
-template <typename Unit>
-std::int32_t rTestsConvert::textTest(ProgressGauge& gauge, const DateTime& duration, Unit unit)
+template <typename Unit> std::int32_t rTestsConvert::textTest(ProgressGauge& gauge, const DateTime& duration, Unit unit)
 {
     double counter = 0.0;
     TimedLoop loop(gauge, duration);
@@ -101,22 +98,26 @@ std::int32_t rTestsConvert::textTest(ProgressGauge& gauge, const DateTime& durat
     return CLng(std::fabs(counter));
 }
 
-void rTestsConvert::GetResultASCIIToBINARY(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsConvert::GetResultASCIIToBINARY(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                           std::int32_t& Result)
 {
     Result = textTest(Gauge, Duration, asciiToBinary(strText));
 }
 
-void rTestsConvert::GetResultASCIIToEBCDIC(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsConvert::GetResultASCIIToEBCDIC(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                           std::int32_t& Result)
 {
     Result = textTest(Gauge, Duration, asciiToEbcdic(strText));
 }
 
-void rTestsConvert::GetResultBinaryToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsConvert::GetResultBinaryToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                           std::int32_t& Result)
 {
     Result = textTest(Gauge, Duration, binaryToAscii(strText));
 }
 
-void rTestsConvert::GetResultEBCDICToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsConvert::GetResultEBCDICToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                           std::int32_t& Result)
 {
     Result = textTest(Gauge, Duration, ebcdicToAscii(strText));
 }
@@ -140,11 +141,26 @@ void rTestsConvert::GetResultDenaryToBinary(ProgressGauge& Gauge, const DateTime
     Result = CLng(std::fabs(counter));
 }
 
-std::unique_ptr<WorkUnit> rTestsConvert::asciiToBinaryUnit(const std::string& strText) { return makeWorkUnit(asciiToBinary(strText)); }
-std::unique_ptr<WorkUnit> rTestsConvert::asciiToEbcdicUnit(const std::string& strText) { return makeWorkUnit(asciiToEbcdic(strText)); }
-std::unique_ptr<WorkUnit> rTestsConvert::binaryToAsciiUnit(const std::string& strText) { return makeWorkUnit(binaryToAscii(strText)); }
-std::unique_ptr<WorkUnit> rTestsConvert::binaryToDenaryUnit() { return makeWorkUnit(binaryToDenary()); }
-std::unique_ptr<WorkUnit> rTestsConvert::ebcdicToAsciiUnit(const std::string& strText) { return makeWorkUnit(ebcdicToAscii(strText)); }
+std::unique_ptr<WorkUnit> rTestsConvert::asciiToBinaryUnit(const std::string& strText)
+{
+    return makeWorkUnit(asciiToBinary(strText));
+}
+std::unique_ptr<WorkUnit> rTestsConvert::asciiToEbcdicUnit(const std::string& strText)
+{
+    return makeWorkUnit(asciiToEbcdic(strText));
+}
+std::unique_ptr<WorkUnit> rTestsConvert::binaryToAsciiUnit(const std::string& strText)
+{
+    return makeWorkUnit(binaryToAscii(strText));
+}
+std::unique_ptr<WorkUnit> rTestsConvert::binaryToDenaryUnit()
+{
+    return makeWorkUnit(binaryToDenary());
+}
+std::unique_ptr<WorkUnit> rTestsConvert::ebcdicToAsciiUnit(const std::string& strText)
+{
+    return makeWorkUnit(ebcdicToAscii(strText));
+}
 
 std::unique_ptr<WorkUnit> rTestsConvert::denaryToBinaryUnit()
 {

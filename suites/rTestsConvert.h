@@ -22,12 +22,16 @@ public:
     rTestsConvert();
     ~rTestsConvert();
 
-    void GetResultASCIIToBINARY(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
-    void GetResultASCIIToEBCDIC(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
-    void GetResultBinaryToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
+    void GetResultASCIIToBINARY(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                std::int32_t& Result);
+    void GetResultASCIIToEBCDIC(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                std::int32_t& Result);
+    void GetResultBinaryToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                std::int32_t& Result);
     void GetResultBinaryToDenary(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
     void GetResultDenaryToBinary(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
-    void GetResultEBCDICToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
+    void GetResultEBCDICToASCII(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                std::int32_t& Result);
 
     std::unique_ptr<WorkUnit> asciiToBinaryUnit(const std::string& strText);
     std::unique_ptr<WorkUnit> asciiToEbcdicUnit(const std::string& strText);
@@ -42,8 +46,7 @@ public:
 
 private:
     aConverting& converter();
-    template <typename Unit>
-    std::int32_t textTest(ProgressGauge& gauge, const DateTime& duration, Unit unit);
+    template <typename Unit> std::int32_t textTest(ProgressGauge& gauge, const DateTime& duration, Unit unit);
     auto asciiToBinary(const std::string& text);
     auto asciiToEbcdic(const std::string& text);
     auto binaryToAscii(const std::string& text);

@@ -39,8 +39,7 @@ std::optional<std::string> md5File(const std::string& path)
 }
 
 // output := one call of the suite's cipher object; discarded.
-template <typename Call>
-struct CipherUnit {
+template <typename Call> struct CipherUnit {
     Call call;
     std::string last{};
     void operator()()
@@ -51,8 +50,7 @@ struct CipherUnit {
     std::string output() const { return last; }
 };
 
-template <typename Call>
-CipherUnit<Call> cipherUnit(Call call)
+template <typename Call> CipherUnit<Call> cipherUnit(Call call)
 {
     return CipherUnit<Call>{std::move(call), {}};
 }
@@ -127,8 +125,7 @@ struct MD5EncodeUnit {
 };
 
 // The timed loop over a unit with the 32-bit counter C.
-template <typename Unit>
-std::int32_t longCountTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
+template <typename Unit> std::int32_t longCountTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
 {
     std::int32_t count = 0;
     TimedLoop loop(gauge, duration);
@@ -141,8 +138,7 @@ std::int32_t longCountTest(ProgressGauge& gauge, const DateTime& duration, Unit&
 }
 
 // The timed loop over a unit with the 64-bit real counter N.
-template <typename Unit>
-std::int32_t realCountTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
+template <typename Unit> std::int32_t realCountTest(ProgressGauge& gauge, const DateTime& duration, Unit& unit)
 {
     double counter = 0.0;
     TimedLoop loop(gauge, duration);
@@ -181,19 +177,22 @@ auto rTestsCrypt::xorDeEncode(const std::string& text, const std::string& key)
     return cipherUnit([this, text, key] { return crypting().DeEnCryptXOR(text, key); });
 }
 
-void rTestsCrypt::GetResultBase64Decode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultBase64Decode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                        std::int32_t& Result)
 {
     auto unit = base64Decode(strText);
     Result = longCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultBase64Encode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultBase64Encode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                                        std::int32_t& Result)
 {
     auto unit = base64Encode(strText);
     Result = longCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultRC4Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultRC4Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey,
+                                     const DateTime& Duration, std::int32_t& Result)
 {
     std::optional<std::vector<std::uint8_t>> file = rc4File(strPath);
     if (!file) {
@@ -204,7 +203,8 @@ void rTestsCrypt::GetResultRC4Decode(ProgressGauge& Gauge, const std::string& st
     Result = realCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultMD5Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultMD5Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey,
+                                     const DateTime& Duration, std::int32_t& Result)
 {
     std::optional<std::string> file = md5File(strPath);
     if (!file) {
@@ -215,26 +215,35 @@ void rTestsCrypt::GetResultMD5Decode(ProgressGauge& Gauge, const std::string& st
     Result = realCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultMD5Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultMD5Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                                     const DateTime& Duration, std::int32_t& Result)
 {
     MD5EncodeUnit unit{strText, strKey};
     Result = longCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultRC4Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultRC4Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                                     const DateTime& Duration, std::int32_t& Result)
 {
     RC4EncodeUnit unit{strText, strKey};
     Result = longCountTest(Gauge, Duration, unit);
 }
 
-void rTestsCrypt::GetResultXORDeEncode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result)
+void rTestsCrypt::GetResultXORDeEncode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                                       const DateTime& Duration, std::int32_t& Result)
 {
     auto unit = xorDeEncode(strText, strKey);
     Result = longCountTest(Gauge, Duration, unit);
 }
 
-std::unique_ptr<WorkUnit> rTestsCrypt::base64DecodeUnit(const std::string& strText) { return makeWorkUnit(base64Decode(strText)); }
-std::unique_ptr<WorkUnit> rTestsCrypt::base64EncodeUnit(const std::string& strText) { return makeWorkUnit(base64Encode(strText)); }
+std::unique_ptr<WorkUnit> rTestsCrypt::base64DecodeUnit(const std::string& strText)
+{
+    return makeWorkUnit(base64Decode(strText));
+}
+std::unique_ptr<WorkUnit> rTestsCrypt::base64EncodeUnit(const std::string& strText)
+{
+    return makeWorkUnit(base64Encode(strText));
+}
 
 std::unique_ptr<WorkUnit> rTestsCrypt::rc4DecodeUnit(const std::string& strPath, const std::string& strKey)
 {
@@ -248,9 +257,18 @@ std::unique_ptr<WorkUnit> rTestsCrypt::md5DecodeUnit(const std::string& strPath,
     return file ? makeWorkUnit(MD5DecodeUnit{std::move(*file), strKey}) : nullptr;
 }
 
-std::unique_ptr<WorkUnit> rTestsCrypt::md5EncodeUnit(const std::string& strText, const std::string& strKey) { return makeWorkUnit(MD5EncodeUnit{strText, strKey}); }
-std::unique_ptr<WorkUnit> rTestsCrypt::rc4EncodeUnit(const std::string& strText, const std::string& strKey) { return makeWorkUnit(RC4EncodeUnit{strText, strKey}); }
-std::unique_ptr<WorkUnit> rTestsCrypt::xorDeEncodeUnit(const std::string& strText, const std::string& strKey) { return makeWorkUnit(xorDeEncode(strText, strKey)); }
+std::unique_ptr<WorkUnit> rTestsCrypt::md5EncodeUnit(const std::string& strText, const std::string& strKey)
+{
+    return makeWorkUnit(MD5EncodeUnit{strText, strKey});
+}
+std::unique_ptr<WorkUnit> rTestsCrypt::rc4EncodeUnit(const std::string& strText, const std::string& strKey)
+{
+    return makeWorkUnit(RC4EncodeUnit{strText, strKey});
+}
+std::unique_ptr<WorkUnit> rTestsCrypt::xorDeEncodeUnit(const std::string& strText, const std::string& strKey)
+{
+    return makeWorkUnit(xorDeEncode(strText, strKey));
+}
 
 } // namespace velomark
 
@@ -261,10 +279,26 @@ std::string rTestsCrypt::storedXORCipher()
     // A sentence enciphered with the crypt key; it deciphers to
     // "This stored String was converted into XOR Crytp Algorithm to check the
     // Darudovevorev for de/encryption, part 2 of 2 runs."
-    static const std::string kHead = "fxn#\x0d""sikGlt\x12""Cs\x22""Dnz$Bhc\x12""sh>[eopPm0[~s\x3f""\x0d""XRV\x15"
-                                     "JbKdwpllzkG`dZ}'$B ~lPj{\x12""do5\x0d""D|v@m\x7f""Duq\x3f""_ek$Sfb\x12""tb\x7f"
-                                     "Hn~vLyd[\x7f""i|\x0d""p|vA)";
-    static const std::string kTail = "\x12""\x7f""ap\x1f"" oq[z>";
+    static const std::string kHead = "fxn#\x0d"
+                                     "sikGlt\x12"
+                                     "Cs\x22"
+                                     "Dnz$Bhc\x12"
+                                     "sh>[eopPm0[~s\x3f"
+                                     "\x0d"
+                                     "XRV\x15"
+                                     "JbKdwpllzkG`dZ}'$B ~lPj{\x12"
+                                     "do5\x0d"
+                                     "D|v@m\x7f"
+                                     "Duq\x3f"
+                                     "_ek$Sfb\x12"
+                                     "tb\x7f"
+                                     "Hn~vLyd[\x7f"
+                                     "i|\x0d"
+                                     "p|vA)";
+    static const std::string kTail = "\x12"
+                                     "\x7f"
+                                     "ap\x1f"
+                                     " oq[z>";
     return kHead + '"' + kTail;
 }
 

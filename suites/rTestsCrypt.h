@@ -24,13 +24,20 @@ public:
     rTestsCrypt();
     ~rTestsCrypt();
 
-    void GetResultBase64Decode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
-    void GetResultBase64Encode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration, std::int32_t& Result);
-    void GetResultRC4Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey, const DateTime& Duration, std::int32_t& Result);
-    void GetResultMD5Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey, const DateTime& Duration, std::int32_t& Result);
-    void GetResultMD5Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result);
-    void GetResultRC4Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result);
-    void GetResultXORDeEncode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey, const DateTime& Duration, std::int32_t& Result);
+    void GetResultBase64Decode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                               std::int32_t& Result);
+    void GetResultBase64Encode(ProgressGauge& Gauge, const std::string& strText, const DateTime& Duration,
+                               std::int32_t& Result);
+    void GetResultRC4Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey,
+                            const DateTime& Duration, std::int32_t& Result);
+    void GetResultMD5Decode(ProgressGauge& Gauge, const std::string& strPath, const std::string& strKey,
+                            const DateTime& Duration, std::int32_t& Result);
+    void GetResultMD5Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                            const DateTime& Duration, std::int32_t& Result);
+    void GetResultRC4Encode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                            const DateTime& Duration, std::int32_t& Result);
+    void GetResultXORDeEncode(ProgressGauge& Gauge, const std::string& strText, const std::string& strKey,
+                              const DateTime& Duration, std::int32_t& Result);
 
     std::unique_ptr<WorkUnit> base64DecodeUnit(const std::string& strText);
     std::unique_ptr<WorkUnit> base64EncodeUnit(const std::string& strText);

@@ -79,8 +79,7 @@ struct SeriesUnit {
     double term = 0.0;
 
     // innerBegin() is false when the test must end inside the inner round.
-    template <typename InnerBegin, typename InnerEnd>
-    bool operator()(InnerBegin innerBegin, InnerEnd innerEnd)
+    template <typename InnerBegin, typename InnerEnd> bool operator()(InnerBegin innerBegin, InnerEnd innerEnd)
     {
         target = 1.0 / std::pow(static_cast<double>(i), 2.0);
         do {
@@ -121,8 +120,7 @@ struct SeriesUnit {
     }
 };
 
-template <typename Unit>
-std::int32_t accumulatorTest(ProgressGauge& gauge, const DateTime& duration, Unit unit)
+template <typename Unit> std::int32_t accumulatorTest(ProgressGauge& gauge, const DateTime& duration, Unit unit)
 {
     TimedLoop loop(gauge, duration);
     while (loop.beginRound()) {
@@ -134,22 +132,26 @@ std::int32_t accumulatorTest(ProgressGauge& gauge, const DateTime& duration, Uni
 
 } // namespace
 
-void rTestsMath::GetResultAdd(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result)
+void rTestsMath::GetResultAdd(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration,
+                              std::int32_t& Result)
 {
     Result = accumulatorTest(Gauge, Duration, AddUnit{dblValue});
 }
 
-void rTestsMath::GetResultDelete(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result)
+void rTestsMath::GetResultDelete(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration,
+                                 std::int32_t& Result)
 {
     Result = accumulatorTest(Gauge, Duration, DeleteUnit{dblValue});
 }
 
-void rTestsMath::GetResultDivide(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result)
+void rTestsMath::GetResultDivide(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration,
+                                 std::int32_t& Result)
 {
     Result = accumulatorTest(Gauge, Duration, DivideUnit{dblValue});
 }
 
-void rTestsMath::GetResultMultiply(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result)
+void rTestsMath::GetResultMultiply(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration,
+                                   std::int32_t& Result)
 {
     Result = accumulatorTest(Gauge, Duration, MultiplyUnit{dblValue});
 }
@@ -186,11 +188,29 @@ std::int32_t rTestsMath::seriesTest(ProgressGauge& gauge, const DateTime& durati
     return unit.i;
 }
 
-std::unique_ptr<WorkUnit> rTestsMath::addUnit(double dblValue) { return makeWorkUnit(AddUnit{dblValue}); }
-std::unique_ptr<WorkUnit> rTestsMath::deleteUnit(double dblValue) { return makeWorkUnit(DeleteUnit{dblValue}); }
-std::unique_ptr<WorkUnit> rTestsMath::divideUnit(double dblValue) { return makeWorkUnit(DivideUnit{dblValue}); }
-std::unique_ptr<WorkUnit> rTestsMath::multiplyUnit(double dblValue) { return makeWorkUnit(MultiplyUnit{dblValue}); }
-std::unique_ptr<WorkUnit> rTestsMath::calcIntegeralUnit() { return makeWorkUnit(SeriesUnit{false}); }
-std::unique_ptr<WorkUnit> rTestsMath::calcPiUnit() { return makeWorkUnit(SeriesUnit{true}); }
+std::unique_ptr<WorkUnit> rTestsMath::addUnit(double dblValue)
+{
+    return makeWorkUnit(AddUnit{dblValue});
+}
+std::unique_ptr<WorkUnit> rTestsMath::deleteUnit(double dblValue)
+{
+    return makeWorkUnit(DeleteUnit{dblValue});
+}
+std::unique_ptr<WorkUnit> rTestsMath::divideUnit(double dblValue)
+{
+    return makeWorkUnit(DivideUnit{dblValue});
+}
+std::unique_ptr<WorkUnit> rTestsMath::multiplyUnit(double dblValue)
+{
+    return makeWorkUnit(MultiplyUnit{dblValue});
+}
+std::unique_ptr<WorkUnit> rTestsMath::calcIntegeralUnit()
+{
+    return makeWorkUnit(SeriesUnit{false});
+}
+std::unique_ptr<WorkUnit> rTestsMath::calcPiUnit()
+{
+    return makeWorkUnit(SeriesUnit{true});
+}
 
 } // namespace velomark

@@ -22,7 +22,8 @@ public:
     void GetResultCalcPi(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
     void GetResultDelete(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
     void GetResultDivide(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
-    void GetResultMultiply(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration, std::int32_t& Result);
+    void GetResultMultiply(ProgressGauge& Gauge, const double& dblValue, const DateTime& Duration,
+                           std::int32_t& Result);
 
     std::unique_ptr<WorkUnit> addUnit(double dblValue);
     std::unique_ptr<WorkUnit> calcIntegeralUnit();

@@ -87,7 +87,6 @@ bool hasProtocol(const std::string& status)
     return InStr(normalized(status), "HTTP/") > 0;
 }
 
-
 std::string numberText(double value)
 {
     char text[32];
@@ -141,8 +140,7 @@ struct ForLoopUnit {
 struct IFClauseUnit {
     std::string status;
     std::size_t matchedBranch = 0; // 1-based; 0 for none
-    template <typename OnMatch>
-    void operator()(OnMatch onMatch)
+    template <typename OnMatch> void operator()(OnMatch onMatch)
     {
         matchedBranch = 0;
         if (hasProtocol(status)) {
@@ -176,8 +174,7 @@ struct IFClauseUnit {
 struct SelectClauseUnit {
     std::string status;
     std::size_t matchedCase = 0; // 1-based; 0 for none
-    template <typename OnYield>
-    void operator()(OnYield onYield)
+    template <typename OnYield> void operator()(OnYield onYield)
     {
         matchedCase = 0;
         if (hasProtocol(status)) {
@@ -258,7 +255,8 @@ void rTestsVB::GetResultDoLoop(ProgressGauge& Gauge, const DateTime& Duration, s
     Result = CLng(std::fabs(unit.counter));
 }
 
-void rTestsVB::GetResultForLoop(ProgressGauge& Gauge, const double& dblLimit, const DateTime& Duration, std::int32_t& Result)
+void rTestsVB::GetResultForLoop(ProgressGauge& Gauge, const double& dblLimit, const DateTime& Duration,
+                                std::int32_t& Result)
 {
     ForLoopUnit unit{dblLimit}; // a counted loop evaluates its limit once
     TimedLoop loop(Gauge, Duration);
@@ -270,7 +268,8 @@ void rTestsVB::GetResultForLoop(ProgressGauge& Gauge, const double& dblLimit, co
     Result = CLng(std::fabs(unit.counter));
 }
 
-void rTestsVB::GetResultIFClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration, std::int32_t& Result)
+void rTestsVB::GetResultIFClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration,
+                                 std::int32_t& Result)
 {
     std::int32_t count = 0;
     IFClauseUnit unit{strStatus};
@@ -294,7 +293,8 @@ void rTestsVB::GetResultRandom(ProgressGauge& Gauge, const DateTime& Duration, s
     Result = CLng(std::fabs(unit.counter));
 }
 
-void rTestsVB::GetResultSelectClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration, std::int32_t& Result)
+void rTestsVB::GetResultSelectClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration,
+                                     std::int32_t& Result)
 {
     std::int32_t count = 0;
     SelectClauseUnit unit{strStatus};
@@ -319,12 +319,33 @@ void rTestsVB::GetResultString(ProgressGauge& Gauge, const DateTime& Duration, s
     Result = CLng(std::fabs(unit.counter));
 }
 
-std::unique_ptr<WorkUnit> rTestsVB::byteUnit() { return makeWorkUnit(ByteUnit{}); }
-std::unique_ptr<WorkUnit> rTestsVB::doLoopUnit() { return makeWorkUnit(DoLoopUnit{}); }
-std::unique_ptr<WorkUnit> rTestsVB::forLoopUnit(double dblLimit) { return makeWorkUnit(ForLoopUnit{dblLimit}); }
-std::unique_ptr<WorkUnit> rTestsVB::ifClauseUnit(const std::string& strStatus) { return makeWorkUnit(IFClauseUnit{strStatus}); }
-std::unique_ptr<WorkUnit> rTestsVB::randomUnit() { return makeWorkUnit(RandomUnit{}); }
-std::unique_ptr<WorkUnit> rTestsVB::selectClauseUnit(const std::string& strStatus) { return makeWorkUnit(SelectClauseUnit{strStatus}); }
-std::unique_ptr<WorkUnit> rTestsVB::stringUnit() { return makeWorkUnit(StringUnit{}); }
+std::unique_ptr<WorkUnit> rTestsVB::byteUnit()
+{
+    return makeWorkUnit(ByteUnit{});
+}
+std::unique_ptr<WorkUnit> rTestsVB::doLoopUnit()
+{
+    return makeWorkUnit(DoLoopUnit{});
+}
+std::unique_ptr<WorkUnit> rTestsVB::forLoopUnit(double dblLimit)
+{
+    return makeWorkUnit(ForLoopUnit{dblLimit});
+}
+std::unique_ptr<WorkUnit> rTestsVB::ifClauseUnit(const std::string& strStatus)
+{
+    return makeWorkUnit(IFClauseUnit{strStatus});
+}
+std::unique_ptr<WorkUnit> rTestsVB::randomUnit()
+{
+    return makeWorkUnit(RandomUnit{});
+}
+std::unique_ptr<WorkUnit> rTestsVB::selectClauseUnit(const std::string& strStatus)
+{
+    return makeWorkUnit(SelectClauseUnit{strStatus});
+}
+std::unique_ptr<WorkUnit> rTestsVB::stringUnit()
+{
+    return makeWorkUnit(StringUnit{});
+}
 
 } // namespace velomark

@@ -20,9 +20,11 @@ public:
     void GetResultByte(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
     void GetResultDoLoop(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
     void GetResultForLoop(ProgressGauge& Gauge, const double& dblLimit, const DateTime& Duration, std::int32_t& Result);
-    void GetResultIFClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration, std::int32_t& Result);
+    void GetResultIFClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration,
+                           std::int32_t& Result);
     void GetResultRandom(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
-    void GetResultSelectClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration, std::int32_t& Result);
+    void GetResultSelectClause(ProgressGauge& Gauge, const std::string& strStatus, const DateTime& Duration,
+                               std::int32_t& Result);
     void GetResultString(ProgressGauge& Gauge, const DateTime& Duration, std::int32_t& Result);
 
     std::unique_ptr<WorkUnit> byteUnit();

@@ -71,10 +71,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("result");
-        QTest::newRow("two calls") << "COMPRESSRLE" << "00:02:00" << "0 / 0";
-        QTest::newRow("one call") << "VBRANDOM" << "00:01:00" << "0";
-        QTest::newRow("category") << "MATH" << " " << " ";
-        QTest::newRow("spacer") << "SPACE2" << " " << " ";
+        QTest::newRow("two calls") << "COMPRESSRLE"
+                                   << "00:02:00"
+                                   << "0 / 0";
+        QTest::newRow("one call") << "VBRANDOM"
+                                  << "00:01:00"
+                                  << "0";
+        QTest::newRow("category") << "MATH"
+                                  << " "
+                                  << " ";
+        QTest::newRow("spacer") << "SPACE2"
+                                << " "
+                                << " ";
     }
     void initialCells()
     {

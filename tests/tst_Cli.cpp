@@ -2,10 +2,10 @@
 
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
-#include "vocabulary/StringTable.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
 #include "support/ExpectError.h"
+#include "vocabulary/StringTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,8 +66,7 @@ CliRun runCli(const QStringList& args, const QString& stdoutFile = {}, int stopS
         p.kill();
         p.waitForFinished();
     }
-    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
 } // namespace
@@ -141,7 +140,8 @@ private slots:
         QVERIFY2(csv.contains(QString(",GetResultAdd,%1,%2,%3\n").arg(count).arg(elapsed, 0, 'f', 6).arg(rate)),
                  qPrintable(csv));
         const auto json = QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object();
-        const QJsonValue jsonRate = json["tests"].toArray()[0].toObject()["calls"].toArray()[0].toObject()["rate_per_s"];
+        const QJsonValue jsonRate
+            = json["tests"].toArray()[0].toObject()["calls"].toArray()[0].toObject()["rate_per_s"];
         if (rate.isEmpty())
             QVERIFY(jsonRate.isNull());
         else
@@ -188,7 +188,8 @@ private slots:
         QVERIFY(badErr.contains("Number: 0 \r\nDescription: Wrong File-Format."));
         const auto [missingCode, missingOut, missingErr] = run({"show", dir.filePath("missing.ptr")});
         QCOMPARE(missingCode, 1);
-        QVERIFY(missingErr.contains("Number: 53\r\nDescription: File not found: " + dir.filePath("missing.ptr").toUtf8()));
+        QVERIFY(
+            missingErr.contains("Number: 53\r\nDescription: File not found: " + dir.filePath("missing.ptr").toUtf8()));
     }
 
     // What is not a result file fails at once with the import's message,
@@ -197,9 +198,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("description"); // after the path
-        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
-        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
-        QTest::newRow("2 MiB") << "large" << " is larger than a result file can be (at most 1 MiB)";
+        QTest::newRow("folder") << "folder"
+                                << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo"
+                              << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("2 MiB") << "large"
+                               << " is larger than a result file can be (at most 1 MiB)";
     }
     void showRefusesWhatIsNoResultFile()
     {
@@ -326,13 +330,15 @@ private slots:
         file.description = {{"WINDOWS", "Test System"}, {"CPU", ""}};
         file.results = {{"MATHADD", "42"}};
         const std::string table = ShowCommand::format(file, OutputFormat::Table);
-        QVERIFY2(table.starts_with("  OPTION  = MATH\n  WINDOWS = Test System\n  CPU     = \n\nVelomark "), table.c_str());
+        QVERIFY2(table.starts_with("  OPTION  = MATH\n  WINDOWS = Test System\n  CPU     = \n\nVelomark "),
+                 table.c_str());
         QVERIFY(table.find("  Basic Add                                   42 ") != std::string::npos);
 
         file.categoryWord = "VBSPECIFIC";
         QVERIFY(ShowCommand::format(file, OutputFormat::Table).starts_with("  OPTION  = VBSPECIFIC\n"));
-        const QJsonObject json =
-            QJsonDocument::fromJson(QByteArray::fromStdString(ShowCommand::format(file, OutputFormat::Json))).object();
+        const QJsonObject json
+            = QJsonDocument::fromJson(QByteArray::fromStdString(ShowCommand::format(file, OutputFormat::Json)))
+                  .object();
         QCOMPARE(json["category"].toString(), QString("VBSPECIFIC"));
         QCOMPARE(json["report"].toObject()["tests"].toArray().size(), 22);
 
@@ -349,7 +355,11 @@ private slots:
     {
         RecordedFile file;
         file.categoryWord = "MATH\x1b]0;title\x07";
-        file.description = {{"WINDOWS", "x"}, {"NAME", "\x1b[2J\r"}, {"EMAIL", "a\xc2\x9b" "31mb\x7f"}};
+        file.description = {{"WINDOWS", "x"},
+                            {"NAME", "\x1b[2J\r"},
+                            {"EMAIL",
+                             "a\xc2\x9b"
+                             "31mb\x7f"}};
         file.results = {{"MATHADD", "42\x1b[8m"}};
         const std::string table = ShowCommand::format(file, OutputFormat::Table);
         QVERIFY2(table.starts_with("  OPTION  = MATH^[]0;title^G\n  WINDOWS = x\n  NAME    = ^[[2J^M\n"
@@ -363,9 +373,12 @@ private slots:
             std::erase(text, '\n');
             QCOMPARE(ShowCommand::visible(text), text); // nothing left to make visible
         }
-        const QJsonObject machine = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()["machine"].toObject();
+        const QJsonObject machine
+            = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()["machine"].toObject();
         QCOMPARE(machine["NAME"].toString(), QString("\x1b[2J\r"));
-        QCOMPARE(machine["EMAIL"].toString(), QString::fromUtf8("a\xc2\x9b" "31mb\x7f"));
+        QCOMPARE(machine["EMAIL"].toString(),
+                 QString::fromUtf8("a\xc2\x9b"
+                                   "31mb\x7f"));
         QCOMPARE(ShowCommand::visible("plain Müller €"), std::string("plain Müller €"));
     }
 

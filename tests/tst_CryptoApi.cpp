@@ -2,10 +2,10 @@
 #include "cryptoapi/CryptoApi.h"
 #include "cryptoapi/KeyContainerStore.h"
 
+#include "support/KeyContainerFixture.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/KeyContainerFixture.h"
 
 #include <QtTest>
 
@@ -24,7 +24,10 @@ namespace {
 
 constexpr const char* kContainer = "Qyylrcevp";
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 QByteArray hexOf(const Bytes& bytes)
 {
@@ -113,7 +116,10 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-const char* orNull(const QByteArray& value) { return value.isNull() ? nullptr : value.constData(); }
+const char* orNull(const QByteArray& value)
+{
+    return value.isNull() ? nullptr : value.constData();
+}
 
 } // namespace
 
@@ -385,8 +391,8 @@ private slots:
         QTest::newRow("empty variable") << QByteArray("") << QByteArray("/d") << QByteArray("/h")
                                         << "/d/velomark/key-containers";
         QTest::newRow("data home") << unset << QByteArray("/d") << QByteArray("/h") << "/d/velomark/key-containers";
-        QTest::newRow("relative data home") << unset << QByteArray("d") << QByteArray("/h")
-                                            << "/h/.local/share/velomark/key-containers";
+        QTest::newRow("relative data home")
+            << unset << QByteArray("d") << QByteArray("/h") << "/h/.local/share/velomark/key-containers";
         QTest::newRow("home only") << unset << unset << QByteArray("/h") << "/h/.local/share/velomark/key-containers";
         QTest::newRow("relative home") << unset << unset << QByteArray("h") << "";
         QTest::newRow("nothing") << unset << unset << unset << "";
@@ -480,13 +486,19 @@ private slots:
         std::uint32_t length = 8;
         const std::string longName(261, 'n');
         const std::map<QString, std::function<int()>> calls = {
-            {"acquire without handle out", [&] { return CryptAcquireContextA(nullptr, kContainer, MS_DEF_PROV_A, PROV_RSA_FULL, 0); }},
-            {"acquire unknown provider", [&] { return CryptAcquireContextA(&p, kContainer, "Some Provider", PROV_RSA_FULL, 0); }},
+            {"acquire without handle out",
+             [&] { return CryptAcquireContextA(nullptr, kContainer, MS_DEF_PROV_A, PROV_RSA_FULL, 0); }},
+            {"acquire unknown provider",
+             [&] { return CryptAcquireContextA(&p, kContainer, "Some Provider", PROV_RSA_FULL, 0); }},
             {"acquire wrong provider type", [&] { return CryptAcquireContextA(&p, kContainer, MS_DEF_PROV_A, 24, 0); }},
-            {"acquire unknown flags", [&] { return CryptAcquireContextA(&p, kContainer, MS_DEF_PROV_A, PROV_RSA_FULL, 0x20); }},
-            {"acquire name too long", [&] { return CryptAcquireContextA(&p, longName.c_str(), MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET); }},
-            {"acquire name with line feed", [&] { return CryptAcquireContextA(&p, "a\nb", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET); }},
-            {"open missing container", [&] { return CryptAcquireContextA(&p, "NeverMade", MS_DEF_PROV_A, PROV_RSA_FULL, 0); }},
+            {"acquire unknown flags",
+             [&] { return CryptAcquireContextA(&p, kContainer, MS_DEF_PROV_A, PROV_RSA_FULL, 0x20); }},
+            {"acquire name too long",
+             [&] { return CryptAcquireContextA(&p, longName.c_str(), MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET); }},
+            {"acquire name with line feed",
+             [&] { return CryptAcquireContextA(&p, "a\nb", MS_DEF_PROV_A, PROV_RSA_FULL, CRYPT_NEWKEYSET); }},
+            {"open missing container",
+             [&] { return CryptAcquireContextA(&p, "NeverMade", MS_DEF_PROV_A, PROV_RSA_FULL, 0); }},
             {"hash on unknown context", [&] { return CryptCreateHash(0x7fffffff, CALG_MD5, 0, 0, &h); }},
             {"hash on released context", [&] { return CryptCreateHash(released, CALG_MD5, 0, 0, &h); }},
             {"hash with other algorithm", [&] { return CryptCreateHash(context, 0x8004, 0, 0, &h); }},
@@ -506,7 +518,8 @@ private slots:
             {"derive without salt", [&] { return CryptDeriveKey(context, CALG_RC4, fresh, 0x10, &k); }},
             {"derive without handle out", [&] { return CryptDeriveKey(context, CALG_RC4, fresh, 0, nullptr); }},
             {"encrypt with hash handle as key", [&] { return CryptEncrypt(hash, 0, 1, 0, data.data(), &length, 8); }},
-            {"encrypt with released context's key", [&] { return CryptEncrypt(releasedKey, 0, 1, 0, data.data(), &length, 8); }},
+            {"encrypt with released context's key",
+             [&] { return CryptEncrypt(releasedKey, 0, 1, 0, data.data(), &length, 8); }},
             {"encrypt with unknown hash", [&] { return CryptEncrypt(key, key, 1, 0, data.data(), &length, 8); }},
             {"encrypt with flags", [&] { return CryptEncrypt(key, 0, 1, 0x40, data.data(), &length, 8); }},
             {"encrypt without length", [&] { return CryptEncrypt(key, 0, 1, 0, data.data(), nullptr, 8); }},

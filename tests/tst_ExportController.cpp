@@ -8,9 +8,9 @@
 #include "exchange/ResultFile.h"
 #include "platform/FileSystem.h"
 #include "rRegistry.h"
+#include "support/FakeSystemInfo.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
-#include "support/FakeSystemInfo.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -72,7 +72,7 @@ public:
 private:
     struct Tree final : InfoTree {
         std::vector<Node>& nodes;
-        explicit Tree(std::vector<Node>& n) : nodes(n) {}
+        explicit Tree(std::vector<Node>& n) : nodes(n) { }
         void clear() override { nodes.clear(); }
         void addNode(const std::string& parent, const std::string& key, const std::string& text) override
         {
@@ -86,18 +86,19 @@ private:
 struct Export {
     FakeSystemInfo info;
     FakeExportView view;
-    ExportController controller{view, {info, 2, [] { return Selection::Math; },
-                                       [] {
-                                           return std::vector<std::pair<std::string, std::string>>{
-                                               {"MATHADD", "77"}, {"MATHPI", " "}};
-                                       }}};
+    ExportController controller{
+        view,
+        {info, 2, [] { return Selection::Math; },
+         [] {
+             return std::vector<std::pair<std::string, std::string>>{{"MATHADD", "77"}, {"MATHPI", " "}};
+         }}};
     Export() { controller.Form_Load(); }
 };
 
 std::string saved(const char* value)
 {
     return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey,
-                                                      value);
+                                                     value);
 }
 
 void save(const char* value, const std::string& data)
@@ -143,9 +144,9 @@ private slots:
         for (const auto& node : e.view.nodes)
             if (node.parent.empty())
                 top.push_back(node.text);
-        QCOMPARE(top, (std::vector<std::string>{"Operating System", "Processor Information", "Memory Information",
-                                                "Graphic Information", "Harddisk Information",
-                                                "CD-ROM/DVD Information"}));
+        QCOMPARE(top,
+                 (std::vector<std::string>{"Operating System", "Processor Information", "Memory Information",
+                                           "Graphic Information", "Harddisk Information", "CD-ROM/DVD Information"}));
         const auto os = std::find_if(e.view.nodes.begin(), e.view.nodes.end(),
                                      [](const auto& node) { return node.key == "OSNAME"; });
         QVERIFY(os != e.view.nodes.end());
@@ -160,9 +161,16 @@ private slots:
         QTest::addColumn<QString>("savedEmail");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("email");
-        QTest::newRow("nothing saved") << QString() << QString() << "typed" << "typed";
-        QTest::newRow("padded") << "  Ann  " << " ann@example.org" << "Ann" << "ann@example.org";
-        QTest::newRow("blank name") << "   " << "ann@example.org" << "typed" << "ann@example.org";
+        QTest::newRow("nothing saved") << QString() << QString() << "typed"
+                                       << "typed";
+        QTest::newRow("padded") << "  Ann  "
+                                << " ann@example.org"
+                                << "Ann"
+                                << "ann@example.org";
+        QTest::newRow("blank name") << "   "
+                                    << "ann@example.org"
+                                    << "typed"
+                                    << "ann@example.org";
     }
     void loadShowsThePreferences()
     {
@@ -177,9 +185,9 @@ private slots:
         FakeSystemInfo info;
         FakeExportView view;
         view.name = view.mail = "typed";
-        ExportController controller(view, {info, 1, [] { return Selection::All; }, [] {
-                                               return std::vector<std::pair<std::string, std::string>>{};
-                                           }});
+        ExportController controller(view,
+                                    {info, 1, [] { return Selection::All; },
+                                     [] { return std::vector<std::pair<std::string, std::string>>{}; }});
         controller.Form_Load();
         QCOMPARE(QString::fromStdString(view.name), name);
         QCOMPARE(QString::fromStdString(view.mail), email);
@@ -198,8 +206,8 @@ private slots:
         e.view.anonymousChecked = anonymous;
         e.controller.chkAnonymous_Click();
         const std::map<std::string, bool> expected = {
-            {control::chkSave, !anonymous},     {control::frameInfo, !anonymous},   {control::trvInfo, !anonymous},
-            {control::lblUsername, !anonymous}, {control::lblEMAIL, !anonymous},    {control::txtUsername, !anonymous},
+            {control::chkSave, !anonymous},     {control::frameInfo, !anonymous}, {control::trvInfo, !anonymous},
+            {control::lblUsername, !anonymous}, {control::lblEMAIL, !anonymous},  {control::txtUsername, !anonymous},
             {control::txtEMAIL, !anonymous},
         };
         QCOMPARE(e.view.enabled, expected);
@@ -214,11 +222,16 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("anonymous");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("nothing") << "" << "" << false << true;
-        QTest::newRow("blanks") << "   " << "  " << false << true;
-        QTest::newRow("only an address") << "" << "ann@example.org" << false << false;
-        QTest::newRow("only a name") << "Ann" << "" << false << false;
-        QTest::newRow("anonymous") << "" << "" << true << false;
+        QTest::newRow("nothing") << ""
+                                 << "" << false << true;
+        QTest::newRow("blanks") << "   "
+                                << "  " << false << true;
+        QTest::newRow("only an address") << ""
+                                         << "ann@example.org" << false << false;
+        QTest::newRow("only a name") << "Ann"
+                                     << "" << false << false;
+        QTest::newRow("anonymous") << ""
+                                   << "" << true << false;
     }
     void userCheck()
     {
@@ -231,8 +244,8 @@ private slots:
         e.view.mail = email.toStdString();
         e.view.anonymousChecked = anonymous;
         e.controller.cmdExport_Click(); // the save dialog is cancelled
-        QCOMPARE(e.view.messages, refused ? std::vector<std::string>{"Please select a Username."}
-                                          : std::vector<std::string>{});
+        QCOMPARE(e.view.messages,
+                 refused ? std::vector<std::string>{"Please select a Username."} : std::vector<std::string>{});
         QCOMPARE(e.view.saveDialogs.size(), refused ? 0u : 1u);
         QCOMPARE(e.view.unloads, 0);
     }
@@ -288,9 +301,12 @@ private slots:
         QTest::addColumn<bool>("anonymous");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("email");
-        QTest::newRow("saved") << true << false << "Ann" << "ann@example.org";
-        QTest::newRow("not checked") << false << false << "Earlier" << "";
-        QTest::newRow("anonymous") << true << true << "Earlier" << "";
+        QTest::newRow("saved") << true << false << "Ann"
+                               << "ann@example.org";
+        QTest::newRow("not checked") << false << false << "Earlier"
+                                     << "";
+        QTest::newRow("anonymous") << true << true << "Earlier"
+                                   << "";
     }
     void preferences()
     {
@@ -376,7 +392,9 @@ private slots:
             << QByteArray("Anna") << QByteArray("a@b.example\x1b[2J") << false
             << "E-Mail must not contain line breaks or other control characters (found U+001B).";
         QTest::newRow("C1 control in the name")
-            << QByteArray("\xc2\x9b" "31m") << QByteArray("a@b.example") << false
+            << QByteArray("\xc2\x9b"
+                          "31m")
+            << QByteArray("a@b.example") << false
             << "Username must not contain line breaks or other control characters (found U+009B).";
         QTest::newRow("anonymous") << QByteArray("Anna\r\nX") << QByteArray("\t") << true << "";
     }

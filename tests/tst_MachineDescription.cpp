@@ -1,10 +1,10 @@
 // The machine description: what is asked of the system information
 // component, in which order, and the information tree built from it.
 
-#include "vocabulary/StringTable.h"
 #include "exchange/MachineDescription.h"
 #include "support/ExpectError.h"
 #include "support/FakeSystemInfo.h"
+#include "vocabulary/StringTable.h"
 
 #include <QtTest>
 
@@ -27,7 +27,7 @@ struct Node {
 // fake component, so the order of asking and adding shows in one list.
 class RecordingTree final : public InfoTree {
 public:
-    explicit RecordingTree(std::vector<std::string>& log) : log_(log) {}
+    explicit RecordingTree(std::vector<std::string>& log) : log_(log) { }
     void clear() override
     {
         log_.push_back("clear");
@@ -100,10 +100,9 @@ private slots:
     {
         FakeSystemInfo fake = oneProcessor();
         const MachineDescription d = MachineDescription::gather(fake, 1);
-        const std::vector<std::string> expected{"GetOSName",        "GetOSBuild",       "GetOSServicePack",
-                                                "GetCPUName",       "GetCPUIdentifier", "GetCPUSpeed",
-                                                "GetCPUVendor",     "GetPhysicalTotal", "GetPageFileTotal",
-                                                "GetVirtualTotal"};
+        const std::vector<std::string> expected{
+            "GetOSName",   "GetOSBuild",   "GetOSServicePack", "GetCPUName",       "GetCPUIdentifier",
+            "GetCPUSpeed", "GetCPUVendor", "GetPhysicalTotal", "GetPageFileTotal", "GetVirtualTotal"};
         QCOMPARE(fake.calls, expected);
         QCOMPARE(d.systemName, std::string("Test System"));
         QCOMPARE(d.buildNumber, std::string("2600"));
@@ -135,35 +134,36 @@ private slots:
         RecordingTree tree(fake.calls);
         MachineDescription::BuildInfoTree(tree, fake, 1);
 
-        compareNodes(tree.nodes, {
-            {"", "OSINFO", "Operating System"},
-            {"", "CPUINFO", "Processor Information"},
-            {"", "RAMINFO", "Memory Information"},
-            {"", "GRAPHICINFO", "Graphic Information"},
-            {"", "HDDINFO", "Harddisk Information"},
-            {"", "CDINFO", "CD-ROM/DVD Information"},
-            {"OSINFO", "OSNAME", "Test System (2600, Service Pack 2)"},
-            {"CPUINFO", "CPU1", "CPU1"},
-            {"CPU1", "CPUNAME1", "Alpha"},
-            {"CPU1", "CPUIDENTIFIER1", "Family 6 Model 8 Stepping 3"},
-            {"CPU1", "CPUSPEED1", "~ 1000 MHZ"},
-            {"CPU1", "CPUVENDOR1", "Maker"},
-            {"RAMINFO", "RAMPHYSICAL", "Physical Memory (523744 KB)"},
-            {"RAMINFO", "RAMPAGEFILE", "Pagefile Size (1280000 KB)"},
-            {"RAMINFO", "RAMVIRTUAL", "Virtual Memory (-2 KB)"},
-            {"GRAPHICINFO", "GRAPHICNAME", "None"},
-            {"HDDINFO", "HDD1", "None"},
-            {"CDINFO", "CD1", "None"},
-        });
+        compareNodes(tree.nodes,
+                     {
+                         {"", "OSINFO", "Operating System"},
+                         {"", "CPUINFO", "Processor Information"},
+                         {"", "RAMINFO", "Memory Information"},
+                         {"", "GRAPHICINFO", "Graphic Information"},
+                         {"", "HDDINFO", "Harddisk Information"},
+                         {"", "CDINFO", "CD-ROM/DVD Information"},
+                         {"OSINFO", "OSNAME", "Test System (2600, Service Pack 2)"},
+                         {"CPUINFO", "CPU1", "CPU1"},
+                         {"CPU1", "CPUNAME1", "Alpha"},
+                         {"CPU1", "CPUIDENTIFIER1", "Family 6 Model 8 Stepping 3"},
+                         {"CPU1", "CPUSPEED1", "~ 1000 MHZ"},
+                         {"CPU1", "CPUVENDOR1", "Maker"},
+                         {"RAMINFO", "RAMPHYSICAL", "Physical Memory (523744 KB)"},
+                         {"RAMINFO", "RAMPAGEFILE", "Pagefile Size (1280000 KB)"},
+                         {"RAMINFO", "RAMVIRTUAL", "Virtual Memory (-2 KB)"},
+                         {"GRAPHICINFO", "GRAPHICNAME", "None"},
+                         {"HDDINFO", "HDD1", "None"},
+                         {"CDINFO", "CD1", "None"},
+                     });
 
         // The processor lists first, then the nodes, asking for each value as its node needs it.
         const std::vector<std::string> expected{
-            "GetCPUName", "GetCPUIdentifier", "GetCPUSpeed", "GetCPUVendor", "clear",
-            "node OSINFO", "node CPUINFO", "node RAMINFO", "node GRAPHICINFO", "node HDDINFO", "node CDINFO",
-            "GetOSName", "GetOSBuild", "GetOSServicePack", "node OSNAME",
-            "node CPU1", "node CPUNAME1", "node CPUIDENTIFIER1", "node CPUSPEED1", "node CPUVENDOR1",
-            "GetPhysicalTotal", "node RAMPHYSICAL", "GetPageFileTotal", "node RAMPAGEFILE",
-            "GetVirtualTotal", "node RAMVIRTUAL", "node GRAPHICNAME", "node HDD1", "node CD1"};
+            "GetCPUName",       "GetCPUIdentifier", "GetCPUSpeed",         "GetCPUVendor",     "clear",
+            "node OSINFO",      "node CPUINFO",     "node RAMINFO",        "node GRAPHICINFO", "node HDDINFO",
+            "node CDINFO",      "GetOSName",        "GetOSBuild",          "GetOSServicePack", "node OSNAME",
+            "node CPU1",        "node CPUNAME1",    "node CPUIDENTIFIER1", "node CPUSPEED1",   "node CPUVENDOR1",
+            "GetPhysicalTotal", "node RAMPHYSICAL", "GetPageFileTotal",    "node RAMPAGEFILE", "GetVirtualTotal",
+            "node RAMVIRTUAL",  "node GRAPHICNAME", "node HDD1",           "node CD1"};
         QCOMPARE(fake.calls, expected);
     }
 
@@ -181,18 +181,19 @@ private slots:
         for (const Node& node : tree.nodes)
             if (node.key.rfind("CPU", 0) == 0 && node.key != "CPUINFO")
                 processors.push_back(node);
-        compareNodes(processors, {
-            {"CPUINFO", "CPU1", "CPU1"},
-            {"CPU1", "CPUNAME1", "Alpha"},
-            {"CPU1", "CPUIDENTIFIER1", "Id A"},
-            {"CPU1", "CPUSPEED1", "~ 1000 MHZ"},
-            {"CPU1", "CPUVENDOR1", "Maker A"},
-            {"CPUINFO", "CPU2", "CPU2"},
-            {"CPU2", "CPUNAME2", "Beta"},
-            {"CPU2", "CPUIDENTIFIER2", "Id B"},
-            {"CPU2", "CPUSPEED2", "~ 2400 MHZ"},
-            {"CPU2", "CPUVENDOR2", "Maker B"},
-        });
+        compareNodes(processors,
+                     {
+                         {"CPUINFO", "CPU1", "CPU1"},
+                         {"CPU1", "CPUNAME1", "Alpha"},
+                         {"CPU1", "CPUIDENTIFIER1", "Id A"},
+                         {"CPU1", "CPUSPEED1", "~ 1000 MHZ"},
+                         {"CPU1", "CPUVENDOR1", "Maker A"},
+                         {"CPUINFO", "CPU2", "CPU2"},
+                         {"CPU2", "CPUNAME2", "Beta"},
+                         {"CPU2", "CPUIDENTIFIER2", "Id B"},
+                         {"CPU2", "CPUSPEED2", "~ 2400 MHZ"},
+                         {"CPU2", "CPUVENDOR2", "Maker B"},
+                     });
         QCOMPARE(tree.nodes.size(), std::size_t(13 + 10));
     }
 
@@ -221,7 +222,9 @@ private slots:
         RecordingTree tree(fake.calls);
         MachineDescription::BuildInfoTree(tree, fake, 1);
         for (const char* key : {"GRAPHICNAME", "HDD1", "CD1"})
-            QCOMPARE(tree.find(key)->text, std::string("Keine Informationen verf\xC3\xBC" "gbar"));
+            QCOMPARE(tree.find(key)->text,
+                     std::string("Keine Informationen verf\xC3\xBC"
+                                 "gbar"));
     }
 
     // Lists that hold fewer items than the count give empty texts for the
@@ -278,24 +281,25 @@ private slots:
     {
         FakeSystemInfo fake = oneProcessor();
         const std::string text = MachineDescription::describe(fake, 1);
-        QCOMPARE(text, std::string("Operating System\n"
-                                   "  Test System (2600, Service Pack 2)\n"
-                                   "Processor Information\n"
-                                   "  CPU1\n"
-                                   "    Alpha\n"
-                                   "    Family 6 Model 8 Stepping 3\n"
-                                   "    ~ 1000 MHZ\n"
-                                   "    Maker\n"
-                                   "Memory Information\n"
-                                   "  Physical Memory (523744 KB)\n"
-                                   "  Pagefile Size (1280000 KB)\n"
-                                   "  Virtual Memory (-2 KB)\n"
-                                   "Graphic Information\n"
-                                   "  None\n"
-                                   "Harddisk Information\n"
-                                   "  None\n"
-                                   "CD-ROM/DVD Information\n"
-                                   "  None\n"));
+        QCOMPARE(text,
+                 std::string("Operating System\n"
+                             "  Test System (2600, Service Pack 2)\n"
+                             "Processor Information\n"
+                             "  CPU1\n"
+                             "    Alpha\n"
+                             "    Family 6 Model 8 Stepping 3\n"
+                             "    ~ 1000 MHZ\n"
+                             "    Maker\n"
+                             "Memory Information\n"
+                             "  Physical Memory (523744 KB)\n"
+                             "  Pagefile Size (1280000 KB)\n"
+                             "  Virtual Memory (-2 KB)\n"
+                             "Graphic Information\n"
+                             "  None\n"
+                             "Harddisk Information\n"
+                             "  None\n"
+                             "CD-ROM/DVD Information\n"
+                             "  None\n"));
     }
 };
 

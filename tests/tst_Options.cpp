@@ -87,8 +87,8 @@ private slots:
         QTest::newRow("cli run, every option")
             << cli << QStringList{"run", "--category", "math", "--seconds=1", "--format", "json", "--language", "de"}
             << kGoesOn << "run math 1s json de";
-        QTest::newRow("cli language spelled out") << cli << QStringList{"run", "--language=GERMAN"} << kGoesOn
-                                                  << "run all 60s table de";
+        QTest::newRow("cli language spelled out")
+            << cli << QStringList{"run", "--language=GERMAN"} << kGoesOn << "run all 60s table de";
         QTest::newRow("cli export with an address")
             << cli << QStringList{"run", "--category", "crypt", "--export", "/tmp/r.ptr", "--email", "a@b.example"}
             << kGoesOn << "run crypt 60s table - export=/tmp/r.ptr email=a@b.example";
@@ -99,14 +99,15 @@ private slots:
         QTest::newRow("cli precise mode, repeats first")
             << cli << QStringList{"run", "--repeat=5", "--seconds", "2", "--mode=precise", "--format", "json"}
             << kGoesOn << "run all 2s json - precise repeat=5";
-        QTest::newRow("cli precise mode, most repeats") << cli << QStringList{"run", "--mode", "precise", "--repeat", "1000"}
-                                                        << kGoesOn << "run all 60s table - precise repeat=1000";
+        QTest::newRow("cli precise mode, most repeats")
+            << cli << QStringList{"run", "--mode", "precise", "--repeat", "1000"} << kGoesOn
+            << "run all 60s table - precise repeat=1000";
         QTest::newRow("cli classic mode said") << cli << QStringList{"run", "--mode", "classic", "--repeat", "1"}
                                                << kGoesOn << "run all 60s table - repeat=1";
         QTest::newRow("cli show") << cli << QStringList{"show", "r.ptr", "--format", "csv"} << kGoesOn
                                   << "show all 60s csv - file=r.ptr";
-        QTest::newRow("cli show, file last") << cli << QStringList{"show", "--format=json", "r.ptr"} << kGoesOn
-                                             << "show all 60s json - file=r.ptr";
+        QTest::newRow("cli show, file last")
+            << cli << QStringList{"show", "--format=json", "r.ptr"} << kGoesOn << "show all 60s json - file=r.ptr";
         QTest::newRow("cli sysinfo") << cli << QStringList{"sysinfo", "--language", "en"} << kGoesOn
                                      << "sysinfo all 60s table en";
 
@@ -120,16 +121,16 @@ private slots:
 
         // velomark-cli: refusals.
         QTest::newRow("cli no command") << cli << QStringList{} << 2 << "velomark-cli: no command given";
-        QTest::newRow("cli unknown command") << cli << QStringList{"walk"} << 2
-                                             << "velomark-cli: unknown command 'walk'";
-        QTest::newRow("cli option for a command") << cli << QStringList{"--language", "de"} << 2
-                                                  << "velomark-cli: unknown command '--language'";
-        QTest::newRow("cli unknown option") << cli << QStringList{"run", "--fast"} << 2
-                                            << "velomark-cli: unknown option '--fast'";
-        QTest::newRow("cli refusal before help") << cli << QStringList{"run", "--fast", "--help"} << 2
-                                                 << "velomark-cli: unknown option '--fast'";
-        QTest::newRow("cli version after a command") << cli << QStringList{"run", "--version"} << 2
-                                                     << "velomark-cli: unknown option '--version'";
+        QTest::newRow("cli unknown command")
+            << cli << QStringList{"walk"} << 2 << "velomark-cli: unknown command 'walk'";
+        QTest::newRow("cli option for a command")
+            << cli << QStringList{"--language", "de"} << 2 << "velomark-cli: unknown command '--language'";
+        QTest::newRow("cli unknown option")
+            << cli << QStringList{"run", "--fast"} << 2 << "velomark-cli: unknown option '--fast'";
+        QTest::newRow("cli refusal before help")
+            << cli << QStringList{"run", "--fast", "--help"} << 2 << "velomark-cli: unknown option '--fast'";
+        QTest::newRow("cli version after a command")
+            << cli << QStringList{"run", "--version"} << 2 << "velomark-cli: unknown option '--version'";
         QTest::newRow("cli unknown category")
             << cli << QStringList{"run", "--category", "io"} << 2
             << "velomark-cli: unknown category 'io' (use all, compress, convert, crypt, math or vb)";
@@ -137,18 +138,19 @@ private slots:
                                           << "velomark-cli: --seconds takes a whole number from 1 to 60, not '0'";
         QTest::newRow("cli seconds too many") << cli << QStringList{"run", "--seconds", "61"} << 2
                                               << "velomark-cli: --seconds takes a whole number from 1 to 60, not '61'";
-        QTest::newRow("cli seconds not a number") << cli << QStringList{"run", "--seconds", "5s"} << 2
-                                                  << "velomark-cli: --seconds takes a whole number from 1 to 60, not '5s'";
+        QTest::newRow("cli seconds not a number")
+            << cli << QStringList{"run", "--seconds", "5s"} << 2
+            << "velomark-cli: --seconds takes a whole number from 1 to 60, not '5s'";
         QTest::newRow("cli seconds empty") << cli << QStringList{"run", "--seconds="} << 2
                                            << "velomark-cli: --seconds takes a whole number from 1 to 60, not ''";
-        QTest::newRow("cli missing value") << cli << QStringList{"run", "--format"} << 2
-                                           << "velomark-cli: option --format needs a value";
+        QTest::newRow("cli missing value")
+            << cli << QStringList{"run", "--format"} << 2 << "velomark-cli: option --format needs a value";
         QTest::newRow("cli unknown format") << cli << QStringList{"run", "--format", "xml"} << 2
                                             << "velomark-cli: unknown format 'xml' (use table, json or csv)";
         QTest::newRow("cli unknown mode") << cli << QStringList{"run", "--mode", "Precise"} << 2
                                           << "velomark-cli: unknown mode 'Precise' (use classic or precise)";
-        QTest::newRow("cli mode without a value") << cli << QStringList{"run", "--mode"} << 2
-                                                  << "velomark-cli: option --mode needs a value";
+        QTest::newRow("cli mode without a value")
+            << cli << QStringList{"run", "--mode"} << 2 << "velomark-cli: option --mode needs a value";
         QTest::newRow("cli repeat zero") << cli << QStringList{"run", "--mode", "precise", "--repeat", "0"} << 2
                                          << "velomark-cli: --repeat takes a whole number from 1 to 1000, not '0'";
         QTest::newRow("cli repeat too many")
@@ -165,8 +167,8 @@ private slots:
         QTest::newRow("cli precise export")
             << cli << QStringList{"run", "--mode", "precise", "--export", "r.ptr", "--name", "Ann"} << 2
             << "velomark-cli: --export writes classic counts; a precise run's rates do not go into a result file";
-        QTest::newRow("cli mode for show") << cli << QStringList{"show", "r.ptr", "--mode", "precise"} << 2
-                                           << "velomark-cli: unknown option '--mode'";
+        QTest::newRow("cli mode for show")
+            << cli << QStringList{"show", "r.ptr", "--mode", "precise"} << 2 << "velomark-cli: unknown option '--mode'";
         QTest::newRow("cli unknown language") << cli << QStringList{"run", "--language", "fr"} << 2
                                               << "velomark-cli: unknown language 'fr' (use en or de)";
         QTest::newRow("cli switch with a value") << cli << QStringList{"run", "--export", "r.ptr", "--anonymous=yes"}
@@ -182,16 +184,16 @@ private slots:
             << "velomark-cli: --anonymous leaves out the name and the e-mail address; give one or the other";
         QTest::newRow("cli name without export") << cli << QStringList{"run", "--name", "Ann"} << 2
                                                  << "velomark-cli: --anonymous, --name and --email go with --export";
-        QTest::newRow("cli show without a file") << cli << QStringList{"show", "--format", "json"} << 2
-                                                 << "velomark-cli: show needs a result file";
-        QTest::newRow("cli show, two files") << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2
-                                             << "velomark-cli: extra argument 'b.ptr'";
-        QTest::newRow("cli show, empty file name") << cli << QStringList{"show", ""} << 2
-                                                   << "velomark-cli: show needs a file, not an empty name";
+        QTest::newRow("cli show without a file")
+            << cli << QStringList{"show", "--format", "json"} << 2 << "velomark-cli: show needs a result file";
+        QTest::newRow("cli show, two files")
+            << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2 << "velomark-cli: extra argument 'b.ptr'";
+        QTest::newRow("cli show, empty file name")
+            << cli << QStringList{"show", ""} << 2 << "velomark-cli: show needs a file, not an empty name";
         QTest::newRow("cli run, a word") << cli << QStringList{"run", "math"} << 2
                                          << "velomark-cli: extra argument 'math'";
-        QTest::newRow("cli --version, a word after it") << cli << QStringList{"--version", "extra"} << 2
-                                                        << "velomark-cli: extra argument 'extra'";
+        QTest::newRow("cli --version, a word after it")
+            << cli << QStringList{"--version", "extra"} << 2 << "velomark-cli: extra argument 'extra'";
         QTest::newRow("cli export, empty file name") << cli << QStringList{"run", "--export=", "--anonymous"} << 2
                                                      << "velomark-cli: --export needs a file, not an empty name";
         // A result file has no duration: its counts are one-minute ones.
@@ -204,17 +206,18 @@ private slots:
         QTest::newRow("cli export at the minute")
             << cli << QStringList{"run", "--seconds", "60", "--export", "a.ptr", "--anonymous"} << kGoesOn
             << "run all 60s table - export=a.ptr anonymous";
-        QTest::newRow("cli seconds for show") << cli << QStringList{"show", "r.ptr", "--seconds", "5"} << 2
-                                              << "velomark-cli: unknown option '--seconds'";
-        QTest::newRow("cli format for sysinfo") << cli << QStringList{"sysinfo", "--format", "json"} << 2
-                                                << "velomark-cli: unknown option '--format'";
+        QTest::newRow("cli seconds for show")
+            << cli << QStringList{"show", "r.ptr", "--seconds", "5"} << 2 << "velomark-cli: unknown option '--seconds'";
+        QTest::newRow("cli format for sysinfo")
+            << cli << QStringList{"sysinfo", "--format", "json"} << 2 << "velomark-cli: unknown option '--format'";
 
         // velomark: what it goes on with; Qt's arguments and words are Qt's.
         QTest::newRow("window, defaults") << window << QStringList{} << kGoesOn << "window all 60s table -";
-        QTest::newRow("window, its options") << window << QStringList{"--seconds", "5", "--language", "de"}
-                                             << kGoesOn << "window all 5s table de";
+        QTest::newRow("window, its options")
+            << window << QStringList{"--seconds", "5", "--language", "de"} << kGoesOn << "window all 5s table de";
         QTest::newRow("window, Qt's arguments")
-            << window << QStringList{"-platform", "offscreen", "--seconds=7", "-style", "fusion", "-stylesheet", "a.qss"}
+            << window
+            << QStringList{"-platform", "offscreen", "--seconds=7", "-style", "fusion", "-stylesheet", "a.qss"}
             << kGoesOn << "window all 7s table -";
         QTest::newRow("window, a word") << window << QStringList{"run"} << kGoesOn << "window all 60s table -";
 
@@ -222,18 +225,18 @@ private slots:
         QTest::newRow("window --help") << window << QStringList{"--language", "de", "--help"} << 0 << "Usage:";
         QTest::newRow("window -h") << window << QStringList{"-h"} << 0 << "Usage:";
         QTest::newRow("window --version") << window << QStringList{"--version"} << 0 << windowVersion;
-        QTest::newRow("window --version, a word after it") << window << QStringList{"--version", "now"} << 2
-                                                           << "velomark: extra argument 'now'";
+        QTest::newRow("window --version, a word after it")
+            << window << QStringList{"--version", "now"} << 2 << "velomark: extra argument 'now'";
         QTest::newRow("window seconds zero") << window << QStringList{"--seconds", "0"} << 2
                                              << "velomark: --seconds takes a whole number from 1 to 60, not '0'";
-        QTest::newRow("window seconds without a value") << window << QStringList{"--seconds"} << 2
-                                                        << "velomark: option --seconds needs a value";
-        QTest::newRow("window unknown language") << window << QStringList{"--language=fr"} << 2
-                                                 << "velomark: unknown language 'fr' (use en or de)";
-        QTest::newRow("window unknown option") << window << QStringList{"-platform", "offscreen", "--bogus"} << 2
-                                               << "velomark: unknown option '--bogus'";
-        QTest::newRow("window, an option of the cli") << window << QStringList{"--format", "json"} << 2
-                                                      << "velomark: unknown option '--format'";
+        QTest::newRow("window seconds without a value")
+            << window << QStringList{"--seconds"} << 2 << "velomark: option --seconds needs a value";
+        QTest::newRow("window unknown language")
+            << window << QStringList{"--language=fr"} << 2 << "velomark: unknown language 'fr' (use en or de)";
+        QTest::newRow("window unknown option")
+            << window << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "velomark: unknown option '--bogus'";
+        QTest::newRow("window, an option of the cli")
+            << window << QStringList{"--format", "json"} << 2 << "velomark: unknown option '--format'";
     }
     void readsCommandLines()
     {
@@ -317,7 +320,8 @@ private slots:
             QVERIFY(!describedIn(window, shared).empty());
             QCOMPARE(describedIn(window, shared), describedIn(cli, shared));
         }
-        for (const char* cliOnly : {"--category", "--mode", "--repeat", "--format", "--export", "--anonymous", "--name", "--email", "sysinfo"})
+        for (const char* cliOnly : {"--category", "--mode", "--repeat", "--format", "--export", "--anonymous", "--name",
+                                    "--email", "sysinfo"})
             QVERIFY2(window.find(cliOnly) == std::string::npos, cliOnly);
     }
 };

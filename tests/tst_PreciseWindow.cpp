@@ -415,8 +415,7 @@ private slots:
         QCOMPARE(drop.key, std::string("MATHDIVIDE"));
         QCOMPARE(drop.condition.code, std::string("frequency-drop"));
         const QString status = QString::fromStdString(f.panel(control::panel::STATUS));
-        QVERIFY2(status.startsWith("Score ") && status.endsWith(" – Warnings: 1"),
-                 qPrintable(status));
+        QVERIFY2(status.startsWith("Score ") && status.endsWith(" – Warnings: 1"), qPrintable(status));
         QVERIFY(QString::fromStdString(f.view.panelToolTips[control::panel::STATUS])
                     .contains("Basic Divide: The clock rate fell from 3000 MHz to 2000 MHz (33% lower)"));
         // The next run starts without the last one's notes.

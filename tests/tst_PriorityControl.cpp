@@ -109,8 +109,8 @@ private slots:
         QTest::newRow("Normal/Idle") << priority::ClassNormal << priority::ThreadIdle << 19;
         QTest::newRow("High/Lowest") << priority::ClassHigh << priority::ThreadLowest << -11;
         QTest::newRow("High/Idle stays at the bottom") << priority::ClassHigh << priority::ThreadIdle << 19;
-        QTest::newRow("Idle/Time Critical stays at the top") << priority::ClassIdle << priority::ThreadTimeCritical
-                                                             << -20;
+        QTest::newRow("Idle/Time Critical stays at the top")
+            << priority::ClassIdle << priority::ThreadTimeCritical << -20;
         QTest::newRow("Real-Time/Highest is clamped") << priority::ClassRealTime << priority::ThreadHighest << -20;
         QTest::newRow("Idle/Lowest is clamped") << priority::ClassIdle << priority::ThreadLowest << 19;
     }
@@ -199,7 +199,7 @@ private slots:
             if (control.ChangeClassPriority(12345) != 0 || ownNice() != 2)
                 return 2;
             // Give up any privilege: no nice headroom, and no root.
-            const rlimit none {0, 0};
+            const rlimit none{0, 0};
             if (setrlimit(RLIMIT_NICE, &none) != 0)
                 return 3;
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))

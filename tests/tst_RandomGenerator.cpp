@@ -25,7 +25,7 @@ private slots:
         RandomGenerator g;
         const std::pair<const char*, std::uint32_t> expected[] = {
             {"0.7055475", 11837123}, {"0.533424", 8949370}, {"0.5795186", 9722709},
-            {"0.2895625", 4858052}, {"0.301948", 5065847},
+            {"0.2895625", 4858052},  {"0.301948", 5065847},
         };
         for (const auto& [printed, state] : expected) {
             const float drawn = g.draw();

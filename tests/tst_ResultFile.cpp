@@ -1,16 +1,16 @@
 // The result file: its plain text, the enciphered file on disk, and the
 // import's checks and what it applies to the results list.
 
-#include "cryptoapi/aCryptAPI.h"
 #include "cryptoapi/CryptoApi.h"
 #include "cryptoapi/KeyContainerStore.h"
-#include "vocabulary/Catalogue.h"
-#include "vocabulary/Version.h"
+#include "cryptoapi/aCryptAPI.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
 #include "support/ExpectError.h"
 #include "support/FakeSystemInfo.h"
+#include "vocabulary/Catalogue.h"
+#include "vocabulary/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,8 +101,10 @@ std::string anonymousHead(const std::string& option = "ALL")
            "NAME    = \r\n"
            "EMAIL   = \r\n"
            "\r\n"
-           "OPTION  = " + option + "\r\n"
-           "\r\n";
+           "OPTION  = "
+        + option
+        + "\r\n"
+          "\r\n";
 }
 
 std::string row(const std::string& key, const std::string& result)
@@ -117,10 +119,11 @@ void compareLines(const std::string& actual, const std::string& expected)
     const auto a = ResultFile::SplitLines(actual);
     const auto e = ResultFile::SplitLines(expected);
     for (std::size_t i = 0; i < std::min(a.size(), e.size()); ++i)
-        QVERIFY2(a[i] == e[i], qPrintable(QString("line %1: \"%2\" instead of \"%3\"")
-                                              .arg(i)
-                                              .arg(QString::fromLatin1(a[i].c_str()))
-                                              .arg(QString::fromLatin1(e[i].c_str()))));
+        QVERIFY2(a[i] == e[i],
+                 qPrintable(QString("line %1: \"%2\" instead of \"%3\"")
+                                .arg(i)
+                                .arg(QString::fromLatin1(a[i].c_str()))
+                                .arg(QString::fromLatin1(e[i].c_str()))));
     QCOMPARE(a.size(), e.size());
     QVERIFY(actual == expected);
 }
@@ -144,8 +147,8 @@ QStringList entriesOf(const QTemporaryDir& dir)
 
 bool untouched(const RecordedResults& target)
 {
-    return !target.category() && target.writes().empty() && !target.exportDisabled() &&
-           target.rows() == RecordedResults().rows();
+    return !target.category() && target.writes().empty() && !target.exportDisabled()
+        && target.rows() == RecordedResults().rows();
 }
 
 } // namespace
@@ -162,8 +165,8 @@ private slots:
     {
         const ResultFile::ResultRows rows{
             {"COMPRESS", " "}, {"COMPRESSHUFFMAN", "12 / 34"}, {"SPACE0", " "}, {"MATHPI", "567"}};
-        const std::string text =
-            ResultFile::BuildText(fixtureMachine(), "  Jane Doe ", " jane@example.org  ", Selection::Crypt, rows);
+        const std::string text
+            = ResultFile::BuildText(fixtureMachine(), "  Jane Doe ", " jane@example.org  ", Selection::Crypt, rows);
         compareLines(text,
                      "Velomark Result File (Version 1.00.0000)\r\n"
                      "--------------------------------------------\r\n"
@@ -191,8 +194,8 @@ private slots:
 
     void anonymousPlainText()
     {
-        const std::string text = ResultFile::BuildText(std::nullopt, "Jane Doe", "jane@example.org", Selection::VB,
-                                                       {{"VBRANDOM", "42"}});
+        const std::string text
+            = ResultFile::BuildText(std::nullopt, "Jane Doe", "jane@example.org", Selection::VB, {{"VBRANDOM", "42"}});
         compareLines(text, anonymousHead("VB") + row("VBRANDOM", "42") + kEnd);
     }
 
@@ -207,9 +210,9 @@ private slots:
     void everyTestRowInListOrder()
     {
         ResultFile::ResultRows rows = distinctRows();
-        rows[1].second = " 7 ";                       // COMPRESSHUFFMAN
-        rows[2].second = "   ";                       // COMPRESSRLE: blanks only, left out
-        rows[4].second = "";                          // CONVERT: empty, left out
+        rows[1].second = " 7 "; // COMPRESSHUFFMAN
+        rows[2].second = "   "; // COMPRESSRLE: blanks only, left out
+        rows[4].second = ""; // CONVERT: empty, left out
         const std::string text = ResultFile::BuildText(fixtureMachine(), "a", "", Selection::Math, rows);
         const auto lines = ResultFile::SplitLines(text);
 
@@ -248,8 +251,8 @@ private slots:
     {
         MachineDescription machine = fixtureMachine();
         machine.systemName = "Syst\xC3\xA8me";
-        const std::string text = ResultFile::BuildText(machine, "J\xC3\xBCrgen \xE2\x82\xAC", "\xC4\x89@x", Selection::All,
-                                                       {{"MATHPI", "\xC3\xA4"}});
+        const std::string text = ResultFile::BuildText(machine, "J\xC3\xBCrgen \xE2\x82\xAC", "\xC4\x89@x",
+                                                       Selection::All, {{"MATHPI", "\xC3\xA4"}});
         const auto lines = ResultFile::SplitLines(text);
         QCOMPARE(lines[3], std::string("WINDOWS = Syst\xE8me (2600, 3)"));
         QCOMPARE(lines[9], std::string("NAME    = J\xFCrgen \x80"));
@@ -309,14 +312,16 @@ private slots:
     {
         QTemporaryDir dir;
         const std::string path = dir.filePath("recorded.ptr").toStdString();
-        ResultFile::Write(path, ResultFile::BuildText(fixtureMachine(), " J\xC3\xBCrgen ", "j@x.example", Selection::Crypt,
-                                                      {{"MATHPI", "7"}, {"MATHADD", " "}, {"CRYPTRC4", "1 / 2"}}));
+        ResultFile::Write(path,
+                          ResultFile::BuildText(fixtureMachine(), " J\xC3\xBCrgen ", "j@x.example", Selection::Crypt,
+                                                {{"MATHPI", "7"}, {"MATHADD", " "}, {"CRYPTRC4", "1 / 2"}}));
         const auto file = ResultFile::readRecorded(path);
         QVERIFY(file);
         QCOMPARE(file->categoryWord, std::string("CRYPT"));
         const std::vector<std::pair<std::string, std::string>> expected{
             {"WINDOWS", "Test System (2600, 3)"},
-            {"CPU", "Number (2), Type (Alpha;Beta;), Identifier (Id A;Id B;), Speed (1000;2400;), Vendor (Maker;Maker;)"},
+            {"CPU",
+             "Number (2), Type (Alpha;Beta;), Identifier (Id A;Id B;), Speed (1000;2400;), Vendor (Maker;Maker;)"},
             {"GRAPHIC", ""},
             {"RAM", "Physical (1048576 KB), Pagefile (2097152 KB), Virtual (-1 KB)"},
             {"HDD", ""},
@@ -383,7 +388,8 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("text before the header") << 0 << QByteArray("xx Velomark Result File (Version 1.00.0000)") << true;
+        QTest::newRow("text before the header")
+            << 0 << QByteArray("xx Velomark Result File (Version 1.00.0000)") << true;
         QTest::newRow("text after the header") << 0 << QByteArray("Velomark Result File (Version 1.00.0000)!") << true;
         QTest::newRow("header in lower case") << 0 << QByteArray("velomark result file (version 1.00.0000)") << false;
         QTest::newRow("other version") << 0 << QByteArray("Velomark Result File (Version 1.00.0001)") << false;
@@ -478,12 +484,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("description"); // after "Path/File access error: " + the path
-        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
-        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
-        QTest::newRow("device") << "device" << " is a device, not a result file";
-        QTest::newRow("symlink loop") << "loop" << ": Too many levels of symbolic links";
-        QTest::newRow("one byte too large") << "large" << " is larger than a result file can be (at most 1 MiB)";
-        QTest::newRow("4 GiB sparse") << "sparse" << " is larger than a result file can be (at most 1 MiB)";
+        QTest::newRow("folder") << "folder"
+                                << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo"
+                              << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("device") << "device"
+                                << " is a device, not a result file";
+        QTest::newRow("symlink loop") << "loop"
+                                      << ": Too many levels of symbolic links";
+        QTest::newRow("one byte too large") << "large"
+                                            << " is larger than a result file can be (at most 1 MiB)";
+        QTest::newRow("4 GiB sparse") << "sparse"
+                                      << " is larger than a result file can be (at most 1 MiB)";
     }
     void refusesWhatIsNoResultFile()
     {
@@ -518,9 +530,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("r.ptr");
-        const auto textOf = [](std::size_t pad) {
-            return anonymousHead() + row("MATHPI", std::string(pad, '7')) + kEnd;
-        };
+        const auto textOf
+            = [](std::size_t pad) { return anonymousHead() + row("MATHPI", std::string(pad, '7')) + kEnd; };
         // The cipher's length grows with the text's; fit the padding to the limit.
         std::size_t pad = ResultFile::kMaxFileBytes / 2;
         for (int i = 0; i < 8 && ResultFile::Encipher(textOf(pad)).size() != ResultFile::kMaxFileBytes; ++i)
@@ -545,7 +556,9 @@ private slots:
         QTest::newRow("NUL") << QByteArray("Anna\0X", 6) << "U+0000";
         QTest::newRow("ESC") << QByteArray("\x1b[2J") << "U+001B";
         QTest::newRow("DEL") << QByteArray("Anna\x7f") << "U+007F";
-        QTest::newRow("C1 CSI") << QByteArray("Anna\xc2\x9b" "2J") << "U+009B";
+        QTest::newRow("C1 CSI") << QByteArray("Anna\xc2\x9b"
+                                              "2J")
+                                << "U+009B";
         QTest::newRow("C1 NEL") << QByteArray("\xc2\x85") << "U+0085";
         QTest::newRow("plain") << QByteArray("Anna Smith") << "";
         QTest::newRow("address") << QByteArray("anna@example.org") << "";
@@ -560,21 +573,23 @@ private slots:
         const std::string problem = ResultFile::userTextProblem("--name", utf8);
         if (found.isEmpty()) {
             QCOMPARE(problem, std::string());
-            const auto lines = ResultFile::SplitLines(
-                ResultFile::BuildText(fixtureMachine(), utf8, utf8, Selection::All, {}));
+            const auto lines
+                = ResultFile::SplitLines(ResultFile::BuildText(fixtureMachine(), utf8, utf8, Selection::All, {}));
             QCOMPARE(lines.size(), 16u);
             return;
         }
-        QCOMPARE(problem, "--name must not contain line breaks or other control characters (found " +
-                              found.toStdString() + ")");
+        QCOMPARE(problem,
+                 "--name must not contain line breaks or other control characters (found " + found.toStdString() + ")");
         expectError([&] { ResultFile::BuildText(fixtureMachine(), utf8, "", Selection::All, {}); },
                     err::InvalidProcedureCall, kRuntimeErrorSource,
                     "Invalid procedure call or argument: the user name must not contain line breaks or other "
-                    "control characters (found " + found.toStdString() + ")");
+                    "control characters (found "
+                        + found.toStdString() + ")");
         expectError([&] { ResultFile::BuildText(fixtureMachine(), "Ann", utf8, Selection::All, {}); },
                     err::InvalidProcedureCall, kRuntimeErrorSource,
                     "Invalid procedure call or argument: the e-mail address must not contain line breaks or "
-                    "other control characters (found " + found.toStdString() + ")");
+                    "other control characters (found "
+                        + found.toStdString() + ")");
         // Anonymous files carry neither.
         QVERIFY(!ResultFile::BuildText(std::nullopt, utf8, utf8, Selection::All, {}).empty());
     }
@@ -598,8 +613,8 @@ private slots:
         const auto all = ResultFile::SplitLines(anonymousHead("MATH"));
         std::string text;
         for (int i = 0; i < lineCount; ++i)
-            text += (wellFormed ? all[static_cast<std::size_t>(i)] : std::string("plain text")) +
-                    (i + 1 < lineCount ? "\r\n" : "");
+            text += (wellFormed ? all[static_cast<std::size_t>(i)] : std::string("plain text"))
+                + (i + 1 < lineCount ? "\r\n" : "");
         RecordedResults target;
         expectRuntimeError([&] { ResultFile::ReadContent(ResultFile::Encipher(text), target); },
                            err::SubscriptOutOfRange);
@@ -638,8 +653,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("unknown.ptr");
         ResultFile::Write(path.toStdString(),
-                          anonymousHead("CRYPT") + row("CRYPTRC4", "11 / 12") + row("CRYPTAES", "1") +
-                              row("MATHPI", "99") + kEnd);
+                          anonymousHead("CRYPT") + row("CRYPTRC4", "11 / 12") + row("CRYPTAES", "1")
+                              + row("MATHPI", "99") + kEnd);
         RecordedResults target;
         try {
             ResultFile::Read(path.toStdString(), target);
@@ -671,8 +686,8 @@ private slots:
     {
         QFETCH(QByteArray, tail);
         QFETCH(int, written);
-        const std::string text = anonymousHead() + row("MATHADD", "1") +
-                                 "KEY     = MATHPI\r\nVALUE   = 2\r\n" + tail.toStdString();
+        const std::string text
+            = anonymousHead() + row("MATHADD", "1") + "KEY     = MATHPI\r\nVALUE   = 2\r\n" + tail.toStdString();
         RecordedResults target;
         QCOMPARE(ResultFile::Apply(text, target), ReadResult::Imported);
         QCOMPARE(target.writes().size(), std::size_t(written));
@@ -702,7 +717,8 @@ private slots:
 
     void messages()
     {
-        QCOMPARE(std::string(ResultFile::kWrongFormatMessage), std::string("Number: 0 \r\nDescription: Wrong File-Format."));
+        QCOMPARE(std::string(ResultFile::kWrongFormatMessage),
+                 std::string("Number: 0 \r\nDescription: Wrong File-Format."));
         QCOMPARE(ResultFile::errorMessage(RuntimeError::fromNumber(err::SubscriptOutOfRange)),
                  std::string("Number: 9\r\nDescription: Subscript out of range"));
         QCOMPARE(ResultFile::errorMessage(RuntimeError(err::ObjectErrorBase, "", "Error during CryptDecrypt.")),
@@ -781,7 +797,7 @@ private slots:
             throw;
         }
         ::umask(saved);
-        struct stat info {};
+        struct stat info { };
         QVERIFY(::stat(local.constData(), &info) == 0);
         QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
         QCOMPARE(readBytes(path), ResultFile::Encipher(text));
@@ -811,14 +827,14 @@ private slots:
     void checkTarget_data()
     {
         QTest::addColumn<QString>("target"); // below the temporary folder
-        QTest::addColumn<int>("number");      // 0: accepted
+        QTest::addColumn<int>("number"); // 0: accepted
         QTest::addColumn<QString>("description"); // with DIR for the temporary folder
         QTest::newRow("new file") << "r.ptr" << 0 << "";
         QTest::newRow("existing file") << "old.ptr" << 0 << "";
         QTest::newRow("missing folder") << "missing/r.ptr" << int(err::PathNotFound)
                                         << "Path not found: DIR/missing: No such file or directory";
-        QTest::newRow("a file as folder") << "old.ptr/r.ptr" << int(err::PathNotFound)
-                                          << "Path not found: DIR/old.ptr/r.ptr: Not a directory";
+        QTest::newRow("a file as folder")
+            << "old.ptr/r.ptr" << int(err::PathNotFound) << "Path not found: DIR/old.ptr/r.ptr: Not a directory";
         QTest::newRow("a folder") << "sub" << int(err::PathFileAccess)
                                   << "Path/File access error: DIR/sub is a folder, not a file";
         QTest::newRow("name too long") << QString(300, 'a') << int(err::PathFileAccess)
@@ -852,8 +868,8 @@ private slots:
         QVERIFY(::chmod(dir.path().toLocal8Bit().constData(), 0555) == 0);
         expectError([&] { ResultFile::CheckTarget(dir.filePath("r.ptr").toStdString()); }, err::PathFileAccess,
                     kRuntimeErrorSource,
-                    "Path/File access error: cannot create a file in " + dir.path().toStdString() +
-                        ": Permission denied");
+                    "Path/File access error: cannot create a file in " + dir.path().toStdString()
+                        + ": Permission denied");
         ::chmod(dir.path().toLocal8Bit().constData(), 0700);
     }
 

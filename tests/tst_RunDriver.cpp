@@ -2,9 +2,9 @@
 // writes into the list, and how Stop plays out.
 
 #include "engine/RunDriver.h"
-#include "vocabulary/StringTable.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"
+#include "vocabulary/StringTable.h"
 
 #include <QtTest>
 
@@ -18,7 +18,7 @@ namespace {
 class RecordingHost final : public RunHost {
 public:
     std::optional<Selection> option = Selection::All;
-    std::vector<std::string> events;      // the host calls in order
+    std::vector<std::string> events; // the host calls in order
     std::vector<std::string> selectedRows;
     std::map<std::string, std::string> results;
     std::vector<std::pair<std::string, std::string>> writes;
@@ -54,7 +54,7 @@ public:
 class RecordingSwitch final : public SystemSettingSwitch {
 public:
     std::vector<std::string>& events;
-    explicit RecordingSwitch(std::vector<std::string>& e) : events(e) {}
+    explicit RecordingSwitch(std::vector<std::string>& e) : events(e) { }
     void GetSetting(std::int32_t& value) override
     {
         value = 42;
@@ -164,8 +164,8 @@ private slots:
         RunDriver driver(host, settingSwitch, &suites);
         driver.start();
         const std::vector<std::string> expected = {
-            "GetResultAdd", "GetResultDelete", "GetResultDivide", "GetResultMultiply", "GetResultCalcIntegeral",
-            "GetResultCalcPi",
+            "GetResultAdd",      "GetResultDelete",        "GetResultDivide",
+            "GetResultMultiply", "GetResultCalcIntegeral", "GetResultCalcPi",
         };
         QCOMPARE(suites.calls, expected);
         QCOMPARE(host.overall.Value(), 6.0);
@@ -182,9 +182,12 @@ private slots:
         QTest::addColumn<double>("budget");
         QTest::addColumn<QString>("run");
         QTest::addColumn<QString>("twoCallTest");
-        QTest::newRow("classic") << 0.0 << "00:08:00" << "00:02:00";
-        QTest::newRow("7.5 s a call") << 7.5 << "00:01:00" << "00:00:15";
-        QTest::newRow("rounded up") << 361.6 << "00:48:13" << "00:12:04";
+        QTest::newRow("classic") << 0.0 << "00:08:00"
+                                 << "00:02:00";
+        QTest::newRow("7.5 s a call") << 7.5 << "00:01:00"
+                                      << "00:00:15";
+        QTest::newRow("rounded up") << 361.6 << "00:48:13"
+                                    << "00:12:04";
     }
     void timeBudgets()
     {
@@ -218,7 +221,8 @@ private slots:
         RunDriver driver(host, settingSwitch, &suites);
         driver.start();
         const std::vector<std::pair<std::string, std::string>> md5 = {
-            {"CRYPTMD5", "103 / 0"}, {"CRYPTMD5", "103 / 104"},
+            {"CRYPTMD5", "103 / 0"},
+            {"CRYPTMD5", "103 / 104"},
         };
         QCOMPARE(std::vector(host.writes.begin() + 2, host.writes.begin() + 4), md5);
     }

@@ -163,9 +163,14 @@ private slots:
         QCOMPARE(e.description(), std::string("Subscript out of range"));
         QCOMPARE(err::ObjectErrorBase, static_cast<std::int32_t>(-2147221504));
         const std::pair<int, const char*> standard[] = {
-            {5, "Invalid procedure call or argument"}, {6, "Overflow"}, {7, "Out of memory"},
-            {11, "Division by zero"}, {13, "Type mismatch"}, {52, "Bad file name or number"},
-            {53, "File not found"}, {75, "Path/File access error"},
+            {5, "Invalid procedure call or argument"},
+            {6, "Overflow"},
+            {7, "Out of memory"},
+            {11, "Division by zero"},
+            {13, "Type mismatch"},
+            {52, "Bad file name or number"},
+            {53, "File not found"},
+            {75, "Path/File access error"},
         };
         for (const auto& [number, text] : standard)
             QCOMPARE(RuntimeError::standardDescription(number), std::string(text));

@@ -125,8 +125,7 @@ private slots:
         QCOMPARE(setting(screenSaver), 0);
         QCOMPARE(set(screenSaver, saved), 1);
         QCOMPARE(setting(screenSaver), 1);
-        QCOMPARE(desktop.calls,
-                 (std::vector<std::string>{"inhibit Velomark / Benchmark is running", "uninhibit 41"}));
+        QCOMPARE(desktop.calls, (std::vector<std::string>{"inhibit Velomark / Benchmark is running", "uninhibit 41"}));
     }
 
     void holdingOffTwiceKeepsOneRequest()
@@ -137,8 +136,7 @@ private slots:
         set(screenSaver, 0);
         set(screenSaver, 1);
         set(screenSaver, 1);
-        QCOMPARE(desktop.calls,
-                 (std::vector<std::string>{"inhibit Velomark / Benchmark is running", "uninhibit 41"}));
+        QCOMPARE(desktop.calls, (std::vector<std::string>{"inhibit Velomark / Benchmark is running", "uninhibit 41"}));
     }
 
     void anyOtherValueLetsItRun_data()

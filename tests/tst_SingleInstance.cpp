@@ -189,8 +189,8 @@ private slots:
         QVERIFY(!lock.held());
         // The problem names the file, or the folder where that is at fault.
         const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
-        QVERIFY2(QString::fromStdString(lock.problem()).startsWith("cannot ") &&
-                     QString::fromStdString(lock.problem()).contains(folder),
+        QVERIFY2(QString::fromStdString(lock.problem()).startsWith("cannot ")
+                     && QString::fromStdString(lock.problem()).contains(folder),
                  lock.problem().c_str());
         std::filesystem::remove_all(path);
     }
@@ -241,7 +241,7 @@ private slots:
         ::umask(saved);
         QCOMPARE(result, Result::Acquired);
         QVERIFY(lock.problem().empty());
-        struct stat info {};
+        struct stat info { };
         QVERIFY(::lstat(folder.toLocal8Bit().constData(), &info) == 0);
         QVERIFY(S_ISDIR(info.st_mode));
         QCOMPARE(info.st_mode & 07777, mode_t(0700));
@@ -256,11 +256,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("link to the user's folder") << "link" << "%1 is a link, not a folder";
-        QTest::newRow("others may write") << "shared" << "others may write to %1";
-        QTest::newRow("group may write") << "group" << "others may write to %1";
-        QTest::newRow("a file in its place") << "file" << "%1 is not a folder";
-        QTest::newRow("another user's folder") << "foreign" << "%1 belongs to another user";
+        QTest::newRow("link to the user's folder") << "link"
+                                                   << "%1 is a link, not a folder";
+        QTest::newRow("others may write") << "shared"
+                                          << "others may write to %1";
+        QTest::newRow("group may write") << "group"
+                                         << "others may write to %1";
+        QTest::newRow("a file in its place") << "file"
+                                             << "%1 is not a folder";
+        QTest::newRow("another user's folder") << "foreign"
+                                               << "%1 belongs to another user";
     }
     void folderOthersControlIsRefused()
     {

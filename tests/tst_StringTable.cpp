@@ -1,5 +1,5 @@
-#include "vocabulary/StringTable.h"
 #include "runtime/RuntimeError.h"
+#include "vocabulary/StringTable.h"
 
 #include <QtTest>
 
@@ -58,18 +58,15 @@ private slots:
         QTest::newRow("class priority third") << 136 << QByteArray("Above Normal") << QByteArray("Über Normal");
         QTest::newRow("class priority last") << 139 << QByteArray("Idle") << QByteArray("Leerlauf");
         QTest::newRow("thread priority first") << 141 << QByteArray("Highest") << QByteArray("Höchste");
-        QTest::newRow("thread priority fifth") << 145 << QByteArray("Time Critical")
-                                               << QByteArray("Zeitkritisch");
+        QTest::newRow("thread priority fifth") << 145 << QByteArray("Time Critical") << QByteArray("Zeitkritisch");
         QTest::newRow("thread priority last") << 147 << QByteArray("Lowest") << QByteArray("Niedrigste");
         QTest::newRow("help menu") << 150 << QByteArray("?") << QByteArray("?");
         QTest::newRow("about") << 153 << QByteArray("About") << QByteArray("Info");
         QTest::newRow("all option") << 301 << QByteArray("All Tests") << QByteArray("Alle Tests");
         QTest::newRow("compress option") << 302 << QByteArray("Only Compress Tests")
                                          << QByteArray("Kompressions Tests");
-        QTest::newRow("convert option") << 303 << QByteArray("Only Convert Tests")
-                                        << QByteArray("Umwandlungs Tests");
-        QTest::newRow("crypt option") << 304 << QByteArray("Only Crypt Tests")
-                                      << QByteArray("Verschlüsselungs Tests");
+        QTest::newRow("convert option") << 303 << QByteArray("Only Convert Tests") << QByteArray("Umwandlungs Tests");
+        QTest::newRow("crypt option") << 304 << QByteArray("Only Crypt Tests") << QByteArray("Verschlüsselungs Tests");
         QTest::newRow("math option") << 305 << QByteArray("Only Math Tests") << QByteArray("Mathematik Tests");
         QTest::newRow("vb option") << 306 << QByteArray("Only VB Tests") << QByteArray("VB Tests");
         QTest::newRow("time column") << 401 << QByteArray("Testtime") << QByteArray("Testzeit");
@@ -82,25 +79,19 @@ private slots:
         QTest::newRow("math category") << 4000 << QByteArray("Mathmatics") << QByteArray("Mathematik");
         QTest::newRow("random") << 5350 << QByteArray("Random-Function") << QByteArray("Zufallswerte-Funktion");
         // Machine description, export and info dialogs
-        QTest::newRow("no information") << 204 << QByteArray("None")
-                                        << QByteArray("Keine Informationen verfügbar");
+        QTest::newRow("no information") << 204 << QByteArray("None") << QByteArray("Keine Informationen verfügbar");
         QTest::newRow("finished") << 504 << QByteArray("Benchmark finished") << QByteArray("Benchmark beendet");
-        QTest::newRow("info caption") << 102 << QByteArray("Info about Velomark")
-                                      << QByteArray("Info über Velomark");
+        QTest::newRow("info caption") << 102 << QByteArray("Info about Velomark") << QByteArray("Info über Velomark");
         QTest::newRow("sysinfo button") << 202 << QByteArray("System-Info") << QByteArray("Systeminformationen");
         QTest::newRow("close button") << 203 << QByteArray("Close") << QByteArray("Schließen");
-        QTest::newRow("export caption") << 600 << QByteArray("Export Results")
-                                        << QByteArray("Ergebnisse exportieren");
+        QTest::newRow("export caption") << 600 << QByteArray("Export Results") << QByteArray("Ergebnisse exportieren");
         QTest::newRow("options frame") << 601 << QByteArray("Options") << QByteArray("Optionen");
         QTest::newRow("anonymous") << 602 << QByteArray("Stay anonymous") << QByteArray("Anonym bleiben");
         QTest::newRow("system info frame") << 603 << QByteArray("System Info") << QByteArray("Systeminformationen");
         QTest::newRow("os node") << 604 << QByteArray("Operating System") << QByteArray("Betriebssystem");
-        QTest::newRow("cpu node") << 605 << QByteArray("Processor Information")
-                                  << QByteArray("Prozessorinformationen");
-        QTest::newRow("memory node") << 606 << QByteArray("Memory Information")
-                                     << QByteArray("Speicherinformationen");
-        QTest::newRow("graphic node") << 607 << QByteArray("Graphic Information")
-                                      << QByteArray("Grafikinformationen");
+        QTest::newRow("cpu node") << 605 << QByteArray("Processor Information") << QByteArray("Prozessorinformationen");
+        QTest::newRow("memory node") << 606 << QByteArray("Memory Information") << QByteArray("Speicherinformationen");
+        QTest::newRow("graphic node") << 607 << QByteArray("Graphic Information") << QByteArray("Grafikinformationen");
         QTest::newRow("hdd node") << 608 << QByteArray("Harddisk Information")
                                   << QByteArray("Festplatteninformationen");
         QTest::newRow("cd node") << 609 << QByteArray("CD-ROM/DVD Information")
@@ -109,8 +100,8 @@ private slots:
         QTest::newRow("email") << 611 << QByteArray("E-Mail:") << QByteArray("E-Mail:");
         QTest::newRow("export button") << 612 << QByteArray("Export") << QByteArray("Exportieren");
         QTest::newRow("cancel button") << 613 << QByteArray("Cancel") << QByteArray("Abbrechen");
-        QTest::newRow("save preferences") << 614 << QByteArray("Save Preferences")
-                                          << QByteArray("Einstellungen speichern");
+        QTest::newRow("save preferences")
+            << 614 << QByteArray("Save Preferences") << QByteArray("Einstellungen speichern");
         QTest::newRow("physical memory") << 615 << QByteArray("Physical Memory") << QByteArray("Physischer Speicher");
         QTest::newRow("pagefile") << 616 << QByteArray("Pagefile Size") << QByteArray("Auslagerungsdatei");
         QTest::newRow("virtual memory") << 617 << QByteArray("Virtual Memory") << QByteArray("Virtueller Speicher");
@@ -139,16 +130,15 @@ private slots:
         QVERIFY(std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<int>()) == ids.end());
 
         // Every row name of the catalogue, and every window, dialog and tree text.
-        const std::vector<int> expected = {
-            101, 102, 110, 111, 112, 113, 120, 121, 122, 123, 124, 125, 126, 127, 128,
-            130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148,
-            150, 151, 152, 153, 200, 201, 202, 203, 204, 300, 301, 302, 303, 304, 305, 306, 350, 351,
-            400, 401, 402, 403, 404, 405, 500, 501, 502, 503, 504, 510, 511, 512, 513, 514, 515, 516, 517,
-            518, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609,
-            610, 611, 612, 613, 614, 615, 616, 617, 700,
-            800, 801, 802, 803, 804, 805, 806, 807, 808, 809,
-            1000, 1050, 1100, 2000, 2050, 2100, 2150, 3000, 3050, 3100, 3150, 3200,
-            4000, 4050, 4100, 4150, 4200, 4250, 4300, 5000, 5050, 5100, 5150, 5200, 5250, 5300, 5350};
+        const std::vector<int> expected
+            = {101,  102,  110,  111,  112,  113,  120,  121,  122,  123,  124,  125,  126,  127,  128,  130,
+               131,  132,  133,  134,  135,  136,  137,  138,  139,  140,  141,  142,  143,  144,  145,  146,
+               147,  148,  150,  151,  152,  153,  200,  201,  202,  203,  204,  300,  301,  302,  303,  304,
+               305,  306,  350,  351,  400,  401,  402,  403,  404,  405,  500,  501,  502,  503,  504,  510,
+               511,  512,  513,  514,  515,  516,  517,  518,  600,  601,  602,  603,  604,  605,  606,  607,
+               608,  609,  610,  611,  612,  613,  614,  615,  616,  617,  700,  800,  801,  802,  803,  804,
+               805,  806,  807,  808,  809,  1000, 1050, 1100, 2000, 2050, 2100, 2150, 3000, 3050, 3100, 3150,
+               3200, 4000, 4050, 4100, 4150, 4200, 4250, 4300, 5000, 5050, 5100, 5150, 5200, 5250, 5300, 5350};
         QCOMPARE(ids, expected);
         for (int id : expected)
             QVERIFY2(StringTable::contains(id), qPrintable(QString::number(id)));
@@ -269,24 +259,24 @@ private slots:
         QTest::newRow("LANG de") << unset << unset << unset << QByteArray("de") << Language::German;
         QTest::newRow("LANG en_US") << unset << unset << unset << QByteArray("en_US.UTF-8") << Language::English;
         QTest::newRow("LANG fr_FR") << unset << unset << unset << QByteArray("fr_FR") << Language::English;
-        QTest::newRow("LC_MESSAGES de_AT") << unset << unset << QByteArray("de_AT") << QByteArray("en_GB")
-                                           << Language::German;
-        QTest::newRow("LC_ALL beats the rest") << unset << QByteArray("en_US.UTF-8") << QByteArray("de_DE")
-                                               << QByteArray("de_DE") << Language::English;
+        QTest::newRow("LC_MESSAGES de_AT")
+            << unset << unset << QByteArray("de_AT") << QByteArray("en_GB") << Language::German;
+        QTest::newRow("LC_ALL beats the rest")
+            << unset << QByteArray("en_US.UTF-8") << QByteArray("de_DE") << QByteArray("de_DE") << Language::English;
         QTest::newRow("LC_ALL C") << unset << QByteArray("C") << unset << QByteArray("de_DE") << Language::English;
-        QTest::newRow("LC_MESSAGES POSIX") << unset << unset << QByteArray("POSIX") << QByteArray("de_DE")
-                                           << Language::English;
-        QTest::newRow("empty LC_ALL is unset") << unset << QByteArray("") << unset << QByteArray("de_CH")
-                                               << Language::German;
+        QTest::newRow("LC_MESSAGES POSIX")
+            << unset << unset << QByteArray("POSIX") << QByteArray("de_DE") << Language::English;
+        QTest::newRow("empty LC_ALL is unset")
+            << unset << QByteArray("") << unset << QByteArray("de_CH") << Language::German;
         QTest::newRow("forced de") << QByteArray("de") << QByteArray("en_US") << unset << unset << Language::German;
         QTest::newRow("forced EN") << QByteArray("EN") << QByteArray("de_DE") << unset << unset << Language::English;
         QTest::newRow("forced German") << QByteArray("German") << unset << unset << unset << Language::German;
         QTest::newRow("forced english") << QByteArray("english") << unset << unset << QByteArray("de_DE")
                                         << Language::English;
-        QTest::newRow("forced unknown is ignored") << QByteArray("fr") << unset << unset << QByteArray("de_DE")
-                                                   << Language::German;
-        QTest::newRow("forced empty is ignored") << QByteArray("") << unset << unset << QByteArray("de_DE")
-                                                 << Language::German;
+        QTest::newRow("forced unknown is ignored")
+            << QByteArray("fr") << unset << unset << QByteArray("de_DE") << Language::German;
+        QTest::newRow("forced empty is ignored")
+            << QByteArray("") << unset << unset << QByteArray("de_DE") << Language::German;
     }
     void languageFromEnvironment()
     {
@@ -295,8 +285,7 @@ private slots:
         QFETCH(QByteArray, lcMessages);
         QFETCH(QByteArray, lang);
         QFETCH(Language, expected);
-        QCOMPARE(StringTable::languageFromEnvironment(orNull(forced), orNull(lcAll), orNull(lcMessages),
-                                                      orNull(lang)),
+        QCOMPARE(StringTable::languageFromEnvironment(orNull(forced), orNull(lcAll), orNull(lcMessages), orNull(lang)),
                  expected);
     }
 

@@ -42,10 +42,14 @@ struct FileTests {
     std::vector<std::tuple<QString, QString, FileTest>> all()
     {
         return {
-            {"Huffman", "Decode.huf", [this](auto& g, auto& p, auto& r) { compress.GetResultHuffmanDecode(g, p, kOneMinute, r); }},
-            {"RLE", "Decode.rle", [this](auto& g, auto& p, auto& r) { compress.GetResultRLEDecode(g, p, kOneMinute, r); }},
-            {"MD5", "Decode.md5", [this](auto& g, auto& p, auto& r) { crypt.GetResultMD5Decode(g, p, kKey, kOneMinute, r); }},
-            {"RC4", "Decode.RC4", [this](auto& g, auto& p, auto& r) { crypt.GetResultRC4Decode(g, p, kKey, kOneMinute, r); }},
+            {"Huffman", "Decode.huf",
+             [this](auto& g, auto& p, auto& r) { compress.GetResultHuffmanDecode(g, p, kOneMinute, r); }},
+            {"RLE", "Decode.rle",
+             [this](auto& g, auto& p, auto& r) { compress.GetResultRLEDecode(g, p, kOneMinute, r); }},
+            {"MD5", "Decode.md5",
+             [this](auto& g, auto& p, auto& r) { crypt.GetResultMD5Decode(g, p, kKey, kOneMinute, r); }},
+            {"RC4", "Decode.RC4",
+             [this](auto& g, auto& p, auto& r) { crypt.GetResultRC4Decode(g, p, kKey, kOneMinute, r); }},
         };
     }
 };
@@ -55,7 +59,6 @@ void writeFile(const QString& path, const std::string& bytes)
     std::ofstream out(path.toStdString(), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
 
 } // namespace
 
@@ -76,7 +79,8 @@ private slots:
         aHuffman().DecodeByte(huf, static_cast<std::int32_t>(huf.size()));
         QCOMPARE(huf, toCodeUnitBytes(inputs::kHuffmanSentence));
 
-        QCOMPARE(aRLE().GetRLEDecode(FileSystem::ReadAllText(kData + "/Decode.rle")), std::string(inputs::kRLESentence));
+        QCOMPARE(aRLE().GetRLEDecode(FileSystem::ReadAllText(kData + "/Decode.rle")),
+                 std::string(inputs::kRLESentence));
 
         std::vector<std::uint8_t> rc4 = FileSystem::ReadAllBytes(kData + "/Decode.RC4");
         aRC4().RC4(rc4, kKey);
@@ -195,24 +199,39 @@ private slots:
         const std::string base64 = aCrypting().EncodeBase64(inputs::kBase64DecodeSentence);
         using Test = std::function<void(ProgressGauge&, std::int32_t&)>;
         const std::vector<std::pair<const char*, Test>> tests = {
-            {"HuffmanDecode", [&](auto& g, auto& r) { compress.GetResultHuffmanDecode(g, kData + "/Decode.huf", kOneMinute, r); }},
-            {"HuffmanEncode", [&](auto& g, auto& r) { compress.GetResultHuffmanEncode(g, inputs::kHuffmanSentence, kOneMinute, r); }},
-            {"RLEDecode", [&](auto& g, auto& r) { compress.GetResultRLEDecode(g, kData + "/Decode.rle", kOneMinute, r); }},
-            {"RLEEncode", [&](auto& g, auto& r) { compress.GetResultRLEEncode(g, inputs::kRLESentence, kOneMinute, r); }},
-            {"ASCIIToBINARY", [&](auto& g, auto& r) { convert.GetResultASCIIToBINARY(g, inputs::kBinarySentence, kOneMinute, r); }},
+            {"HuffmanDecode",
+             [&](auto& g, auto& r) { compress.GetResultHuffmanDecode(g, kData + "/Decode.huf", kOneMinute, r); }},
+            {"HuffmanEncode",
+             [&](auto& g, auto& r) { compress.GetResultHuffmanEncode(g, inputs::kHuffmanSentence, kOneMinute, r); }},
+            {"RLEDecode",
+             [&](auto& g, auto& r) { compress.GetResultRLEDecode(g, kData + "/Decode.rle", kOneMinute, r); }},
+            {"RLEEncode",
+             [&](auto& g, auto& r) { compress.GetResultRLEEncode(g, inputs::kRLESentence, kOneMinute, r); }},
+            {"ASCIIToBINARY",
+             [&](auto& g, auto& r) { convert.GetResultASCIIToBINARY(g, inputs::kBinarySentence, kOneMinute, r); }},
             {"BinaryToASCII", [&](auto& g, auto& r) { convert.GetResultBinaryToASCII(g, binary, kOneMinute, r); }},
-            {"ASCIIToEBCDIC", [&](auto& g, auto& r) { convert.GetResultASCIIToEBCDIC(g, inputs::kEBCDICSentence, kOneMinute, r); }},
+            {"ASCIIToEBCDIC",
+             [&](auto& g, auto& r) { convert.GetResultASCIIToEBCDIC(g, inputs::kEBCDICSentence, kOneMinute, r); }},
             {"EBCDICToASCII", [&](auto& g, auto& r) { convert.GetResultEBCDICToASCII(g, ebcdic, kOneMinute, r); }},
             {"BinaryToDenary", [&](auto& g, auto& r) { convert.GetResultBinaryToDenary(g, kOneMinute, r); }},
             {"DenaryToBinary", [&](auto& g, auto& r) { convert.GetResultDenaryToBinary(g, kOneMinute, r); }},
             {"Base64Decode", [&](auto& g, auto& r) { crypt.GetResultBase64Decode(g, base64, kOneMinute, r); }},
-            {"Base64Encode", [&](auto& g, auto& r) { crypt.GetResultBase64Encode(g, inputs::kBase64EncodeSentence, kOneMinute, r); }},
-            {"RC4Decode", [&](auto& g, auto& r) { crypt.GetResultRC4Decode(g, kData + "/Decode.RC4", kKey, kOneMinute, r); }},
-            {"MD5Decode", [&](auto& g, auto& r) { crypt.GetResultMD5Decode(g, kData + "/Decode.md5", kKey, kOneMinute, r); }},
-            {"MD5Encode", [&](auto& g, auto& r) { crypt.GetResultMD5Encode(g, inputs::kMD5Sentence, kKey, kOneMinute, r); }},
-            {"RC4Encode", [&](auto& g, auto& r) { crypt.GetResultRC4Encode(g, inputs::kRC4Sentence, kKey, kOneMinute, r); }},
-            {"XORDeEncode cipher", [&](auto& g, auto& r) { crypt.GetResultXORDeEncode(g, rTestsCrypt::storedXORCipher(), kKey, kOneMinute, r); }},
-            {"XORDeEncode plain", [&](auto& g, auto& r) { crypt.GetResultXORDeEncode(g, inputs::kXORSentence, kKey, kOneMinute, r); }},
+            {"Base64Encode",
+             [&](auto& g, auto& r) { crypt.GetResultBase64Encode(g, inputs::kBase64EncodeSentence, kOneMinute, r); }},
+            {"RC4Decode",
+             [&](auto& g, auto& r) { crypt.GetResultRC4Decode(g, kData + "/Decode.RC4", kKey, kOneMinute, r); }},
+            {"MD5Decode",
+             [&](auto& g, auto& r) { crypt.GetResultMD5Decode(g, kData + "/Decode.md5", kKey, kOneMinute, r); }},
+            {"MD5Encode",
+             [&](auto& g, auto& r) { crypt.GetResultMD5Encode(g, inputs::kMD5Sentence, kKey, kOneMinute, r); }},
+            {"RC4Encode",
+             [&](auto& g, auto& r) { crypt.GetResultRC4Encode(g, inputs::kRC4Sentence, kKey, kOneMinute, r); }},
+            {"XORDeEncode cipher",
+             [&](auto& g, auto& r) {
+                 crypt.GetResultXORDeEncode(g, rTestsCrypt::storedXORCipher(), kKey, kOneMinute, r);
+             }},
+            {"XORDeEncode plain",
+             [&](auto& g, auto& r) { crypt.GetResultXORDeEncode(g, inputs::kXORSentence, kKey, kOneMinute, r); }},
         };
         for (const auto& [name, test] : tests) {
             runState().running = running;
@@ -236,8 +255,9 @@ private slots:
         QCOMPARE(cipher.size(), std::size_t(121));
         QCOMPARE(cipher[109], '"');
         const std::string plain = aCrypting().DeEnCryptXOR(cipher, kKey);
-        QCOMPARE(plain, std::string("This stored String was converted into XOR Crytp Algorithm to check the "
-                                    "Darudovevorev for de/encryption, part 2 of 2 runs."));
+        QCOMPARE(plain,
+                 std::string("This stored String was converted into XOR Crytp Algorithm to check the "
+                             "Darudovevorev for de/encryption, part 2 of 2 runs."));
         QCOMPARE(aCrypting().DeEnCryptXOR(plain, kKey), cipher);
     }
 };

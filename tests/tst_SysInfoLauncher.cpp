@@ -49,8 +49,10 @@ private slots:
     }
     void init()
     {
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_LOCAL_MACHINE, SysInfoLauncher::kToolKey, SysInfoLauncher::kToolValue);
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_LOCAL_MACHINE, SysInfoLauncher::kSharedToolsKey, SysInfoLauncher::kSharedToolsValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_LOCAL_MACHINE, SysInfoLauncher::kToolKey,
+                                                 SysInfoLauncher::kToolValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_LOCAL_MACHINE, SysInfoLauncher::kSharedToolsKey,
+                                                 SysInfoLauncher::kSharedToolsValue);
     }
 
     // "Path" naming an existing file starts it with its folder as working folder.
@@ -104,7 +106,8 @@ private slots:
         setValue(SysInfoLauncher::kSharedToolsKey, SysInfoLauncher::kSharedToolsValue, tools.path().toStdString());
         FakeShellOpener opener;
         rBrowser browser(opener, {});
-        SysInfoLauncher::Start(nullptr, browser, [](WindowHandle, const std::string&) { QFAIL("no message expected"); });
+        SysInfoLauncher::Start(nullptr, browser,
+                               [](WindowHandle, const std::string&) { QFAIL("no message expected"); });
         QCOMPARE(opener.calls.size(), std::size_t(1));
         QCOMPARE(opener.calls[0].file, tools.filePath("MSINFO32.EXE").toStdString());
         QCOMPARE(opener.calls[0].folder, tools.path().toStdString());

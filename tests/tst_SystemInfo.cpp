@@ -21,74 +21,68 @@ using namespace velomark;
 
 namespace {
 
-const char* const kCpuInfoTwoProcessors =
-    "processor\t: 0\n"
-    "vendor_id\t: VendorOne\n"
-    "cpu family\t: 6\n"
-    "model\t\t: 158\n"
-    "model name\t: Name A\n"
-    "stepping\t: 10\n"
-    "cpu MHz\t\t: 3192.613\n"
-    "flags\t\t: fpu vme de pse\n"
-    "\n"
-    "processor\t: 1\n"
-    "vendor_id\t: VendorTwo\n"
-    "cpu family\t: 23\n"
-    "model\t\t: 113\n"
-    "model name\t: Name B\n"
-    "stepping\t: 0\n"
-    "cpu MHz\t\t: 2199.500\n"
-    "\n";
+const char* const kCpuInfoTwoProcessors = "processor\t: 0\n"
+                                          "vendor_id\t: VendorOne\n"
+                                          "cpu family\t: 6\n"
+                                          "model\t\t: 158\n"
+                                          "model name\t: Name A\n"
+                                          "stepping\t: 10\n"
+                                          "cpu MHz\t\t: 3192.613\n"
+                                          "flags\t\t: fpu vme de pse\n"
+                                          "\n"
+                                          "processor\t: 1\n"
+                                          "vendor_id\t: VendorTwo\n"
+                                          "cpu family\t: 23\n"
+                                          "model\t\t: 113\n"
+                                          "model name\t: Name B\n"
+                                          "stepping\t: 0\n"
+                                          "cpu MHz\t\t: 2199.500\n"
+                                          "\n";
 
 // An ARM machine: no names or speeds in cpuinfo, the speed of the first
 // processor in sys/.
-const char* const kCpuInfoArm =
-    "processor\t: 0\n"
-    "BogoMIPS\t: 108.00\n"
-    "CPU implementer\t: 0x41\n"
-    "CPU architecture: 8\n"
-    "CPU variant\t: 0x0\n"
-    "CPU part\t: 0xd08\n"
-    "CPU revision\t: 3\n"
-    "\n"
-    "processor\t: 1\n"
-    "CPU implementer\t: 0x99\n"
-    "CPU architecture: 8\n"
-    "CPU part\t: 0xd08\n"
-    "\n";
+const char* const kCpuInfoArm = "processor\t: 0\n"
+                                "BogoMIPS\t: 108.00\n"
+                                "CPU implementer\t: 0x41\n"
+                                "CPU architecture: 8\n"
+                                "CPU variant\t: 0x0\n"
+                                "CPU part\t: 0xd08\n"
+                                "CPU revision\t: 3\n"
+                                "\n"
+                                "processor\t: 1\n"
+                                "CPU implementer\t: 0x99\n"
+                                "CPU architecture: 8\n"
+                                "CPU part\t: 0xd08\n"
+                                "\n";
 
-const char* const kMeminfo =
-    "MemTotal:       16318412 kB\n"
-    "MemFree:         1000000 kB\n"
-    "MemAvailable:    8000000 kB\n"
-    "Buffers:          200000 kB\n"
-    "Cached:          3000000 kB\n"
-    "SwapTotal:       2097148 kB\n"
-    "SwapFree:        2000000 kB\n";
+const char* const kMeminfo = "MemTotal:       16318412 kB\n"
+                             "MemFree:         1000000 kB\n"
+                             "MemAvailable:    8000000 kB\n"
+                             "Buffers:          200000 kB\n"
+                             "Cached:          3000000 kB\n"
+                             "SwapTotal:       2097148 kB\n"
+                             "SwapFree:        2000000 kB\n";
 
 // Machines with terabytes of memory give figures past 32 bits.
-const char* const kMeminfoHuge =
-    "MemTotal:     6442450944 kB\n"
-    "MemFree:      5000000000 kB\n"
-    "MemAvailable: 5000000000 kB\n"
-    "SwapTotal:    4294967296 kB\n"
-    "SwapFree:     4294967296 kB\n";
+const char* const kMeminfoHuge = "MemTotal:     6442450944 kB\n"
+                                 "MemFree:      5000000000 kB\n"
+                                 "MemAvailable: 5000000000 kB\n"
+                                 "SwapTotal:    4294967296 kB\n"
+                                 "SwapFree:     4294967296 kB\n";
 
 // Two readings of proc/stat. Between them processor 0 spends 60 ticks in
 // user, 20 in system and 10 in steal time (busy, 90), 20 idle and 10 in
 // iowait (not busy, 30): 75 %. Its 5 guest ticks are already part of the
 // user time. Processor 1 is busy 20 ticks of 100: 20 %. Since boot, at the
 // first reading, they were busy 150 of 500 (30 %) and 250 of 500 (50 %).
-const char* const kStatFirst =
-    "cpu  300 0 100 600 0 0 0 0 0 0\n"
-    "cpu0 100 0 50 350 0 0 0 0 0 0\n"
-    "cpu1 200 0 50 250 0 0 0 0 0 0\n"
-    "intr 12345 0 0\n"
-    "ctxt 99\n";
-const char* const kStatSecond =
-    "cpu  380 0 120 700 10 0 0 10 5 0\n"
-    "cpu0 160 0 70 370 10 0 0 10 5 0\n"
-    "cpu1 220 0 50 330 0 0 0 0 0 0\n";
+const char* const kStatFirst = "cpu  300 0 100 600 0 0 0 0 0 0\n"
+                               "cpu0 100 0 50 350 0 0 0 0 0 0\n"
+                               "cpu1 200 0 50 250 0 0 0 0 0 0\n"
+                               "intr 12345 0 0\n"
+                               "ctxt 99\n";
+const char* const kStatSecond = "cpu  380 0 120 700 10 0 0 10 5 0\n"
+                                "cpu0 160 0 70 370 10 0 0 10 5 0\n"
+                                "cpu1 220 0 50 330 0 0 0 0 0 0\n";
 
 class FixtureRoot {
 public:
@@ -157,18 +151,16 @@ private slots:
                                      << QByteArray("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
                                                    "(bookworm)\"\nVERSION_ID=\"12\"\n")
                                      << "Debian GNU/Linux 12 (bookworm)";
-        QTest::newRow("single quotes and comments") << "etc/os-release"
-                                                    << QByteArray("# written by hand\nPRETTY_NAME='Test OS 1.0'\n")
-                                                    << "Test OS 1.0";
-        QTest::newRow("escapes in double quotes") << "etc/os-release"
-                                                  << QByteArray("PRETTY_NAME=\"Say \\\"hi\\\" \\\\ there\"\n")
-                                                  << "Say \"hi\" \\ there";
+        QTest::newRow("single quotes and comments")
+            << "etc/os-release" << QByteArray("# written by hand\nPRETTY_NAME='Test OS 1.0'\n") << "Test OS 1.0";
+        QTest::newRow("escapes in double quotes")
+            << "etc/os-release" << QByteArray("PRETTY_NAME=\"Say \\\"hi\\\" \\\\ there\"\n") << "Say \"hi\" \\ there";
         QTest::newRow("unquoted, UTF-8") << "etc/os-release" << QByteArray("PRETTY_NAME=Grüne-Linux\n")
                                          << "Grüne-Linux";
         QTest::newRow("name and version without pretty name")
             << "etc/os-release" << QByteArray("NAME=Plain\nVERSION=\"3 (Stone)\"\n") << "Plain 3 (Stone)";
-        QTest::newRow("empty pretty name") << "etc/os-release" << QByteArray("PRETTY_NAME=\"\"\nNAME=Fallback\n")
-                                           << "Fallback";
+        QTest::newRow("empty pretty name")
+            << "etc/os-release" << QByteArray("PRETTY_NAME=\"\"\nNAME=Fallback\n") << "Fallback";
         QTest::newRow("only in usr/lib") << "usr/lib/os-release" << QByteArray("PRETTY_NAME=\"From usr\"\n")
                                          << "From usr";
         QTest::newRow("no file: the kernel's name") << "etc/other" << QByteArray("x") << "Linux";
@@ -224,10 +216,14 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("speeds");
-        QTest::newRow("fewer") << 1 << "Name A;" << "3193;";
-        QTest::newRow("more: items for every processor") << 3 << "Name A;Name B;Unknown;" << "3193;2200;0;";
-        QTest::newRow("none") << 0 << "" << "";
-        QTest::newRow("negative") << -4 << "" << "";
+        QTest::newRow("fewer") << 1 << "Name A;"
+                               << "3193;";
+        QTest::newRow("more: items for every processor") << 3 << "Name A;Name B;Unknown;"
+                                                         << "3193;2200;0;";
+        QTest::newRow("none") << 0 << ""
+                              << "";
+        QTest::newRow("negative") << -4 << ""
+                                  << "";
     }
     void listHoldsExactlyTheCountAskedFor()
     {
@@ -289,8 +285,8 @@ private slots:
         QTest::newRow("rounded to whole MHz") << QByteArray("2399500") << QByteArray("1234499") << "2400;1234;";
         QTest::newRow("no number") << QByteArray("n/a\n") << QByteArray("\n") << "3193;2200;";
         QTest::newRow("zero") << QByteArray("0\n") << QByteArray("0") << "3193;2200;";
-        QTest::newRow("past every clock") << QByteArray("99999999999999999999999\n") << QByteArray("1000000000001")
-                                         << "3193;2200;";
+        QTest::newRow("past every clock")
+            << QByteArray("99999999999999999999999\n") << QByteArray("1000000000001") << "3193;2200;";
     }
     void speedIsTheNominalRate()
     {
@@ -312,8 +308,9 @@ private slots:
     void sharedNameBeforeTheProcessorBlocks()
     {
         FixtureRoot root;
-        root.write("proc/cpuinfo", "Processor\t: Shared Core rev 7\nBogoMIPS\t: 2.00\n\n"
-                                   "processor\t: 0\nBogoMIPS\t: 2.00\n\nprocessor\t: 1\n");
+        root.write("proc/cpuinfo",
+                   "Processor\t: Shared Core rev 7\nBogoMIPS\t: 2.00\n\n"
+                   "processor\t: 0\nBogoMIPS\t: 2.00\n\nprocessor\t: 1\n");
         LinuxCpuInfo info(root.root());
         std::string names;
         info.GetCPUName(2, names);
@@ -324,10 +321,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("item");
-        QTest::newRow("separator inside") << "Fast; Cheap" << "Fast, Cheap";
-        QTest::newRow("runs of blanks and tabs") << "  Name \t  with   gaps  " << "Name with gaps";
-        QTest::newRow("control characters") << "A\rB\x01" "C" << "A B C";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("separator inside") << "Fast; Cheap"
+                                          << "Fast, Cheap";
+        QTest::newRow("runs of blanks and tabs") << "  Name \t  with   gaps  "
+                                                 << "Name with gaps";
+        QTest::newRow("control characters") << "A\rB\x01"
+                                               "C"
+                                            << "A B C";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void itemsNeverBreakTheList()
     {

@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<int>("rounds");
         QTest::addColumn<int>("ticks");
         QTest::newRow("1 s") << 1 << 61 << 60;
-        QTest::newRow("7 s") << 7 << 9 << 8;   // checks at 0, 7, ..., 56 run; 63 ends
+        QTest::newRow("7 s") << 7 << 9 << 8; // checks at 0, 7, ..., 56 run; 63 ends
         QTest::newRow("60 s") << 60 << 2 << 1; // 0 and 60 run; 120 ends
         QTest::newRow("61 s") << 61 << 1 << 0;
     }
@@ -121,7 +121,8 @@ private slots:
             std::int32_t result = -1;
             procedure(gauge, kOneMinute, result);
             const std::string n = name;
-            const int expected = (n == "GetResultCalcIntegeral" || n == "GetResultCalcPi" || n == "GetResultForLoop") ? 1 : 0;
+            const int expected
+                = (n == "GetResultCalcIntegeral" || n == "GetResultCalcPi" || n == "GetResultForLoop") ? 1 : 0;
             QVERIFY2(result == expected, name);
             QVERIFY2(gauge.MaxValue() == 60.0, name);
             QVERIFY2(gauge.valueWrites == 0, name);

@@ -47,24 +47,23 @@ public:
 };
 
 // The ASCII-to-EBCDIC translation of the codes 00 to FF.
-const char* const kEbcdicOfAllCodes =
-    "00010203372D2E2F1605250B0C0D0E0F101112133C3D322618193F271C1D1E1F"
-    "404F7F7B5B6C507D4D5D5C4E6B604B61F0F1F2F3F4F5F6F7F8F97A5E4C7E6E6F"
-    "7CC1C2C3C4C5C6C7C8C9D1D2D3D4D5D6D7D8D9E2E3E4E5E6E7E8E94AE05A5F6D"
-    "79818283848586878889919293949596979899A2A3A4A5A6A7A8A9C06AD0A107"
-    "202122232415061728292A2B2C090A1B30311A333435360838393A3B04143EE1"
-    "4142434445464748495152535455565758596263646566676869707172737475"
-    "767778808A8B8C8D8E8F909A9B9C9D9E9FA0AAABACADAEAFB0B1B2B3B4B5B6B7"
-    "B8B9BABBBCBDBEBFCACBCCCDCECFDADBDCDDDEDFEAEBECEDEEEFFAFBFCFDFEFF";
+const char* const kEbcdicOfAllCodes = "00010203372D2E2F1605250B0C0D0E0F101112133C3D322618193F271C1D1E1F"
+                                      "404F7F7B5B6C507D4D5D5C4E6B604B61F0F1F2F3F4F5F6F7F8F97A5E4C7E6E6F"
+                                      "7CC1C2C3C4C5C6C7C8C9D1D2D3D4D5D6D7D8D9E2E3E4E5E6E7E8E94AE05A5F6D"
+                                      "79818283848586878889919293949596979899A2A3A4A5A6A7A8A9C06AD0A107"
+                                      "202122232415061728292A2B2C090A1B30311A333435360838393A3B04143EE1"
+                                      "4142434445464748495152535455565758596263646566676869707172737475"
+                                      "767778808A8B8C8D8E8F909A9B9C9D9E9FA0AAABACADAEAFB0B1B2B3B4B5B6B7"
+                                      "B8B9BABBBCBDBEBFCACBCCCDCECFDADBDCDDDEDFEAEBECEDEEEFFAFBFCFDFEFF";
 
-const std::string kBinarySentence =
-    "This whole String should be converted into Binary Algorithm to check the Darudovevorev for conversion.";
-const std::string kToAsciiSentence =
-    "This Binary Algorithm should be converted into a String to check the Darudovevorev for conversion.";
-const std::string kEbcdicSentence =
-    "This whole String should be converted into EBCDIC Algorithm to check the Darudovevorev for conversion.";
-const std::string kFromEbcdicSentence =
-    "This whole String should be converted into ASCII Algorithm to check the Darudovevorev for conversion.";
+const std::string kBinarySentence
+    = "This whole String should be converted into Binary Algorithm to check the Darudovevorev for conversion.";
+const std::string kToAsciiSentence
+    = "This Binary Algorithm should be converted into a String to check the Darudovevorev for conversion.";
+const std::string kEbcdicSentence
+    = "This whole String should be converted into EBCDIC Algorithm to check the Darudovevorev for conversion.";
+const std::string kFromEbcdicSentence
+    = "This whole String should be converted into ASCII Algorithm to check the Darudovevorev for conversion.";
 
 } // namespace
 
@@ -104,8 +103,10 @@ private slots:
         QTest::newRow("not digits") << std::string("abcdefgh") << std::string(1, '\0');
         // Only the exact code of "1" counts, not codes that share its low bits.
         QTest::newRow("near ones") << std::string("\xB1\x71\x11\x30\x33\x21\x01\x31") << std::string("\x01");
-        QTest::newRow("two groups and a short one")
-            << std::string("10000000" "01111111" "101") << std::string("\x80\x7F\xA0");
+        QTest::newRow("two groups and a short one") << std::string("10000000"
+                                                                   "01111111"
+                                                                   "101")
+                                                    << std::string("\x80\x7F\xA0");
     }
     void binaryToAscii()
     {

@@ -1,14 +1,14 @@
-#include "cryptoapi/aCryptAPI.h"
 #include "algorithms/aRC4.h"
 #include "cryptoapi/CryptoApiProvider.h"
 #include "cryptoapi/KeyContainerStore.h"
+#include "cryptoapi/aCryptAPI.h"
 #include "runtime/RuntimeError.h"
 #include "support/ExpectError.h"
 
+#include "support/KeyContainerFixture.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/KeyContainerFixture.h"
 
 #include <QtTest>
 
@@ -80,55 +80,82 @@ public:
     int CryptAcquireContextA(HCRYPTPROV* phProv, const char* szContainer, const char* szProvider,
                              std::uint32_t dwProvType, std::uint32_t dwFlags) override
     {
-        const int ok = pass("CryptAcquireContextA",
-                            [&] { return real_.CryptAcquireContextA(phProv, szContainer, szProvider, dwProvType, dwFlags); });
+        const int ok = pass("CryptAcquireContextA", [&] {
+            return real_.CryptAcquireContextA(phProv, szContainer, szProvider, dwProvType, dwFlags);
+        });
         if (ok)
             roles_[*phProv] = "ctx";
         return record(QStringLiteral("CryptAcquireContextA(%1, %2, %3, %4)")
-                          .arg(szContainer, szProvider).arg(dwProvType).arg(dwFlags), ok);
+                          .arg(szContainer, szProvider)
+                          .arg(dwProvType)
+                          .arg(dwFlags),
+                      ok);
     }
     int CryptCreateHash(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTKEY hKey, std::uint32_t dwFlags,
                         HCRYPTHASH* phHash) override
     {
-        const int ok = pass("CryptCreateHash", [&] { return real_.CryptCreateHash(hProv, Algid, hKey, dwFlags, phHash); });
+        const int ok
+            = pass("CryptCreateHash", [&] { return real_.CryptCreateHash(hProv, Algid, hKey, dwFlags, phHash); });
         if (ok)
             roles_[*phHash] = "hash";
         return record(QStringLiteral("CryptCreateHash(%1, 0x%2, %3, %4)")
-                          .arg(role(hProv)).arg(Algid, 0, 16).arg(role(hKey)).arg(dwFlags), ok);
+                          .arg(role(hProv))
+                          .arg(Algid, 0, 16)
+                          .arg(role(hKey))
+                          .arg(dwFlags),
+                      ok);
     }
     int CryptHashData(HCRYPTHASH hHash, const std::uint8_t* pbData, std::uint32_t dwDataLen,
                       std::uint32_t dwFlags) override
     {
         const int ok = pass("CryptHashData", [&] { return real_.CryptHashData(hHash, pbData, dwDataLen, dwFlags); });
         return record(QStringLiteral("CryptHashData(%1, %2, %3, %4)")
-                          .arg(role(hHash), quoted(pbData, dwDataLen)).arg(dwDataLen).arg(dwFlags), ok);
+                          .arg(role(hHash), quoted(pbData, dwDataLen))
+                          .arg(dwDataLen)
+                          .arg(dwFlags),
+                      ok);
     }
     int CryptDeriveKey(HCRYPTPROV hProv, ALG_ID Algid, HCRYPTHASH hBaseData, std::uint32_t dwFlags,
                        HCRYPTKEY* phKey) override
     {
-        const int ok = pass("CryptDeriveKey", [&] { return real_.CryptDeriveKey(hProv, Algid, hBaseData, dwFlags, phKey); });
+        const int ok
+            = pass("CryptDeriveKey", [&] { return real_.CryptDeriveKey(hProv, Algid, hBaseData, dwFlags, phKey); });
         if (ok)
             roles_[*phKey] = "key";
         return record(QStringLiteral("CryptDeriveKey(%1, 0x%2, %3, %4)")
-                          .arg(role(hProv)).arg(Algid, 0, 16).arg(role(hBaseData)).arg(dwFlags), ok);
+                          .arg(role(hProv))
+                          .arg(Algid, 0, 16)
+                          .arg(role(hBaseData))
+                          .arg(dwFlags),
+                      ok);
     }
     int CryptEncrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags, std::uint8_t* pbData,
                      std::uint32_t* pdwDataLen, std::uint32_t dwBufLen) override
     {
         const std::uint32_t length = *pdwDataLen;
-        const int ok = pass("CryptEncrypt",
-                            [&] { return real_.CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen); });
+        const int ok = pass("CryptEncrypt", [&] {
+            return real_.CryptEncrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen, dwBufLen);
+        });
         return record(QStringLiteral("CryptEncrypt(%1, %2, %3, %4, %5, %6)")
-                          .arg(role(hKey), role(hHash)).arg(Final).arg(dwFlags).arg(length).arg(dwBufLen), ok);
+                          .arg(role(hKey), role(hHash))
+                          .arg(Final)
+                          .arg(dwFlags)
+                          .arg(length)
+                          .arg(dwBufLen),
+                      ok);
     }
     int CryptDecrypt(HCRYPTKEY hKey, HCRYPTHASH hHash, int Final, std::uint32_t dwFlags, std::uint8_t* pbData,
                      std::uint32_t* pdwDataLen) override
     {
         const std::uint32_t length = *pdwDataLen;
-        const int ok = pass("CryptDecrypt",
-                            [&] { return real_.CryptDecrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen); });
+        const int ok
+            = pass("CryptDecrypt", [&] { return real_.CryptDecrypt(hKey, hHash, Final, dwFlags, pbData, pdwDataLen); });
         return record(QStringLiteral("CryptDecrypt(%1, %2, %3, %4, %5)")
-                          .arg(role(hKey), role(hHash)).arg(Final).arg(dwFlags).arg(length), ok);
+                          .arg(role(hKey), role(hHash))
+                          .arg(Final)
+                          .arg(dwFlags)
+                          .arg(length),
+                      ok);
     }
     int CryptDestroyKey(HCRYPTKEY hKey) override
     {
@@ -147,8 +174,7 @@ public:
     }
 
 private:
-    template <typename F>
-    int pass(const char* name, F&& call)
+    template <typename F> int pass(const char* name, F&& call)
     {
         if (failing == QLatin1String(name)) {
             SetLastError(NTE_BAD_UID);
@@ -207,8 +233,8 @@ private slots:
         QTest::newRow("one zero byte") << QByteArray(1, '\0') << QByteArray("Velomark");
         QTest::newRow("all 256 codes") << QByteArray(codes.data(), 256) << QByteArray("P\xe4sswort");
         QTest::newRow("all codes as password") << QByteArray("text") << QByteArray(codes.data(), 256);
-        QTest::newRow("long text")
-            << QByteArray(random.data(), static_cast<qsizetype>(random.size())) << QByteArray("Velomark");
+        QTest::newRow("long text") << QByteArray(random.data(), static_cast<qsizetype>(random.size()))
+                                   << QByteArray("Velomark");
     }
     void roundTrip()
     {
@@ -315,24 +341,24 @@ private slots:
         const QString acquire = "CryptAcquireContextA";
         QTest::newRow("acquire, encrypting") << acquire << false << kAcquireError << QStringList{acquire, acquire};
         QTest::newRow("acquire, decrypting") << acquire << true << kAcquireError << QStringList{acquire, acquire};
-        QTest::newRow("create hash")
-            << "CryptCreateHash" << false << "Could not create a Hash Object (CryptCreateHash API)"
-            << QStringList{acquire, "CryptCreateHash", "CryptReleaseContext"};
-        QTest::newRow("hash data")
-            << "CryptHashData" << true << "Could not calculate a Hash Value (CryptHashData API)"
-            << QStringList{acquire, "CryptCreateHash", "CryptHashData", "CryptDestroyHash", "CryptReleaseContext"};
-        QTest::newRow("derive key")
-            << "CryptDeriveKey" << false << "Could not create a session key (CryptDeriveKey API)"
-            << QStringList{acquire, "CryptCreateHash", "CryptHashData", "CryptDeriveKey", "CryptDestroyHash",
-                           "CryptReleaseContext"};
-        QTest::newRow("encrypt")
-            << "CryptEncrypt" << false << "Error during CryptEncrypt."
-            << QStringList{acquire, "CryptCreateHash", "CryptHashData", "CryptDeriveKey", "CryptEncrypt",
-                           "CryptDestroyKey", "CryptDestroyHash", "CryptReleaseContext"};
-        QTest::newRow("decrypt")
-            << "CryptDecrypt" << true << "Error during CryptDecrypt."
-            << QStringList{acquire, "CryptCreateHash", "CryptHashData", "CryptDeriveKey", "CryptDecrypt",
-                           "CryptDestroyKey", "CryptDestroyHash", "CryptReleaseContext"};
+        QTest::newRow("create hash") << "CryptCreateHash" << false
+                                     << "Could not create a Hash Object (CryptCreateHash API)"
+                                     << QStringList{acquire, "CryptCreateHash", "CryptReleaseContext"};
+        QTest::newRow("hash data") << "CryptHashData" << true << "Could not calculate a Hash Value (CryptHashData API)"
+                                   << QStringList{acquire, "CryptCreateHash", "CryptHashData", "CryptDestroyHash",
+                                                  "CryptReleaseContext"};
+        QTest::newRow("derive key") << "CryptDeriveKey" << false
+                                    << "Could not create a session key (CryptDeriveKey API)"
+                                    << QStringList{acquire,          "CryptCreateHash",  "CryptHashData",
+                                                   "CryptDeriveKey", "CryptDestroyHash", "CryptReleaseContext"};
+        QTest::newRow("encrypt") << "CryptEncrypt" << false << "Error during CryptEncrypt."
+                                 << QStringList{
+                                        acquire,        "CryptCreateHash", "CryptHashData",    "CryptDeriveKey",
+                                        "CryptEncrypt", "CryptDestroyKey", "CryptDestroyHash", "CryptReleaseContext"};
+        QTest::newRow("decrypt") << "CryptDecrypt" << true << "Error during CryptDecrypt."
+                                 << QStringList{
+                                        acquire,        "CryptCreateHash", "CryptHashData",    "CryptDeriveKey",
+                                        "CryptDecrypt", "CryptDestroyKey", "CryptDestroyHash", "CryptReleaseContext"};
     }
     void failingStep()
     {
@@ -345,9 +371,8 @@ private slots:
         provider.failing = failing;
         aCryptAPI cipher(provider);
         const std::string text = "Hello, Velomark!";
-        testing::expectError(
-            [&] { decrypt ? cipher.DecryptString(text, "pw") : cipher.EncryptString(text, "pw"); },
-            err::ObjectErrorBase, "", description.toStdString());
+        testing::expectError([&] { decrypt ? cipher.DecryptString(text, "pw") : cipher.EncryptString(text, "pw"); },
+                             err::ObjectErrorBase, "", description.toStdString());
         QCOMPARE(provider.names(), calls);
         // Every handle obtained was released, and the releases succeeded.
         for (const QString& call : provider.calls) {

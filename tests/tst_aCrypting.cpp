@@ -102,9 +102,13 @@ private slots:
         QTest::newRow("bang first") << std::string("!AAA") << 6;
         QTest::newRow("line break first") << std::string("QUJD\nQUJD") << 6;
         QTest::newRow("nul first") << std::string("\0AAA", 4) << 6;
-        QTest::newRow("code 233 first") << std::string("\xE9" "AAA") << 6;
+        QTest::newRow("code 233 first") << std::string("\xE9"
+                                                       "AAA")
+                                        << 6;
         QTest::newRow("code 234") << std::string("QQ\xEA=") << 9;
-        QTest::newRow("code 255 first") << std::string("\xFF" "AAA") << 9;
+        QTest::newRow("code 255 first") << std::string("\xFF"
+                                                       "AAA")
+                                        << 9;
         // The lookup of an existing character comes before the missing one.
         QTest::newRow("code 255 then missing") << std::string("Q\xFF") << 9;
         // The earlier group's fault is met first.
@@ -162,9 +166,9 @@ private slots:
         QTest::newRow("one byte") << std::string("\x80");
         QTest::newRow("nul byte") << std::string(1, '\0');
         QTest::newRow("all 256 codes") << allCodes();
-        QTest::newRow("suite sentence")
-            << std::string("This whole Base 64 Security Algorithm should be converted to a String to check "
-                           "the Darudovevorev for encryption.");
+        QTest::newRow("suite sentence") << std::string(
+            "This whole Base 64 Security Algorithm should be converted to a String to check "
+            "the Darudovevorev for encryption.");
         // The longest text whose encoding (32,764 characters) still decodes.
         QTest::newRow("longest decodable") << randomText(rng, 24573);
         for (int i = 0; i < 8; ++i) {
@@ -213,8 +217,7 @@ private slots:
         // never used on its own.
         QTest::newRow("three-char key") << std::string("AAAAA") << std::string("abc") << std::string("@C@C@");
         // Key "abcd": fold 0x04, positions 1, 2, 3, 1.
-        QTest::newRow("four-char key") << std::string("\0\0\0\0", 4) << std::string("abcd")
-                                       << std::string("efge");
+        QTest::newRow("four-char key") << std::string("\0\0\0\0", 4) << std::string("abcd") << std::string("efge");
         QTest::newRow("one-char key leaves text") << allCodes() << std::string("K") << allCodes();
         QTest::newRow("empty text, empty key") << std::string() << std::string() << std::string();
         QTest::newRow("empty text") << std::string() << kSuiteKey << std::string();
@@ -232,10 +235,10 @@ private slots:
         QTest::addColumn<std::string>("plain");
         QTest::addColumn<std::string>("key");
         std::mt19937 rng(99);
-        QTest::newRow("suite sentence")
-            << std::string("This whole String should be converted into XOR Crytp Algorithm and back to check the "
-                           "Darudovevorev for de/encryption.")
-            << kSuiteKey;
+        QTest::newRow("suite sentence") << std::string(
+            "This whole String should be converted into XOR Crytp Algorithm and back to check the "
+            "Darudovevorev for de/encryption.")
+                                        << kSuiteKey;
         QTest::newRow("one byte") << std::string("\x01") << kSuiteKey;
         QTest::newRow("all codes, all-codes key") << allCodes() << allCodes();
         // No length limit: the cipher counts beyond 16 bits.

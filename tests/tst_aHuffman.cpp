@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,7 @@ Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(std::vector<std::int16_t>)
 
 namespace QTest {
-template <>
-char* toString(const Bytes& bytes)
+template <> char* toString(const Bytes& bytes)
 {
     QByteArray text;
     for (std::uint8_t b : bytes)
@@ -39,7 +38,8 @@ using velomark::testing::expectRuntimeError;
 namespace {
 
 const char* const kIdentSource = "HuffmanDecode()";
-const char* const kIdentText = "The data either was not compressed with HE3 or is corrupt (identification string not found)";
+const char* const kIdentText
+    = "The data either was not compressed with HE3 or is corrupt (identification string not found)";
 const char* const kChecksumSource = "clsHuffman.Decode()";
 const char* const kChecksumText = "The data might be corrupted (checksum did not match expected value)";
 
@@ -150,8 +150,8 @@ Bytes wideSentence()
 }
 
 // "aab": 'a' twice, 'b' once; the first leaf ('a') becomes the zero branch.
-const Bytes kAabStored = {0x48, 0x45, 0x33, 0x0D, 0x62, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00,
-                          0x61, 0x01, 0x62, 0x01, 0x02, 0x04};
+const Bytes kAabStored
+    = {0x48, 0x45, 0x33, 0x0D, 0x62, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x61, 0x01, 0x62, 0x01, 0x02, 0x04};
 
 } // namespace
 
@@ -282,8 +282,8 @@ private slots:
         QTest::newRow("aab") << bytesOf("aab") << kAabStored;
         // A=0, B=11, C=10; codes 0 11 10 -> 0E; data 0 11 0 10 0 11 -> 96 01.
         QTest::newRow("ABACAB") << bytesOf("ABACAB")
-                                << hexBytes({0x48, 0x45, 0x33, 0x0D, 0x02, 0x06, 0x00, 0x00, 0x00, 0x03, 0x00,
-                                             0x41, 0x01, 0x42, 0x02, 0x43, 0x02, 0x0E, 0x96, 0x01});
+                                << hexBytes({0x48, 0x45, 0x33, 0x0D, 0x02, 0x06, 0x00, 0x00, 0x00, 0x03,
+                                             0x00, 0x41, 0x01, 0x42, 0x02, 0x43, 0x02, 0x0E, 0x96, 0x01});
     }
     void storedForm()
     {
@@ -346,8 +346,8 @@ private slots:
     {
         QFETCH(Bytes, stored);
         Bytes work = stored;
-        expectError([&] { aHuffman().DecodeByte(work, static_cast<std::int32_t>(work.size())); },
-                    err::ObjectErrorBase, kIdentSource, kIdentText);
+        expectError([&] { aHuffman().DecodeByte(work, static_cast<std::int32_t>(work.size())); }, err::ObjectErrorBase,
+                    kIdentSource, kIdentText);
         QCOMPARE(work, stored);
     }
 
@@ -382,8 +382,8 @@ private slots:
     {
         QFETCH(Bytes, stored);
         Bytes work = stored;
-        expectError([&] { aHuffman().DecodeByte(work, static_cast<std::int32_t>(work.size())); },
-                    err::ObjectErrorBase, kChecksumSource, kChecksumText);
+        expectError([&] { aHuffman().DecodeByte(work, static_cast<std::int32_t>(work.size())); }, err::ObjectErrorBase,
+                    kChecksumSource, kChecksumText);
         QCOMPARE(work, stored);
     }
 
@@ -440,8 +440,8 @@ private slots:
     // Codes far longer than one look-up: value 2 has 200 zero bits, value 1 the single bit 1.
     void veryLongCodeDecodes()
     {
-        Bytes work = hexBytes({0x48, 0x45, 0x33, 0x0D, 0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00,
-                               0x01, 0x01, 0x02, 200});
+        Bytes work
+            = hexBytes({0x48, 0x45, 0x33, 0x0D, 0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x01, 0x02, 200});
         Bytes codeBits(26, 0); // 201 bits: "1", then 200 zeros
         codeBits[0] = 0x01;
         work.insert(work.end(), codeBits.begin(), codeBits.end());
@@ -479,8 +479,8 @@ private slots:
         QTest::newRow("data off the code tree") << changed({{14, 2}, {15, 0x02}, {16, 0x03}});
 
         // Three codes of 255 bits that part early need more than 512 nodes.
-        Bytes deep = hexBytes({0x48, 0x45, 0x33, 0x0D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00,
-                               0x01, 0xFF, 0x02, 0xFF, 0x03, 0xFF});
+        Bytes deep = hexBytes(
+            {0x48, 0x45, 0x33, 0x0D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x01, 0xFF, 0x02, 0xFF, 0x03, 0xFF});
         Bytes codeBits(96, 0); // code 1: all zeros; code 2: 1 then zeros; code 3: 0 1 then zeros
         codeBits[255 / 8] |= 1 << (255 % 8);
         codeBits[511 / 8] |= 1 << (511 % 8);
@@ -513,20 +513,19 @@ private slots:
                                      << std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 40, 67, 94, 100}
                                      << std::vector<std::int16_t>{89, 92, 96, 99, 100};
         // 50000 / 100000 * 11 + 89 = 94.5 is raised as 94.
-        QTest::newRow("100000 bytes")
-            << twoValues(100000)
-            << std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 30, 38, 47, 56, 65, 74, 82, 91, 100}
-            << std::vector<std::int16_t>{71, 89, 90, 91, 92, 93, 94, 96, 97, 98, 99, 100};
-        QTest::newRow("1000000 bytes")
-            << twoValues(1000000)
-            << std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                         22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                         41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59,
-                                         60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78,
-                                         79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97,
-                                         98, 99, 100}
-            << std::vector<std::int16_t>{7, 14, 21, 28, 36, 43, 50, 57, 64, 71, 78, 85, 89, 90, 91, 92,
-                                         93, 94, 95, 96, 97, 98, 99, 100};
+        QTest::newRow("100000 bytes") << twoValues(100000)
+                                      << std::vector<std::int16_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                                   12, 21, 30, 38, 47, 56, 65, 74, 82, 91, 100}
+                                      << std::vector<std::int16_t>{71, 89, 90, 91, 92, 93, 94, 96, 97, 98, 99, 100};
+        QTest::newRow("1000000 bytes") << twoValues(
+            1000000) << std::vector<std::int16_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                                  18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                                                  35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+                                                  52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+                                                  69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85,
+                                                  86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}
+                                       << std::vector<std::int16_t>{7,  14, 21, 28, 36, 43, 50, 57, 64, 71, 78, 85,
+                                                                    89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
         // A plain form ends without the closing 100.
         QTest::newRow("one value") << Bytes(32000, 'z') << std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7}
                                    << std::vector<std::int16_t>{};

@@ -15,8 +15,8 @@ using velomark::RuntimeError;
 namespace {
 
 const std::string kKey = "Wub5HexaPlum";
-const std::string kSuiteText =
-    "This whole String should be converted into MD5 Compression Algorithm to check the Darudovevorev for compression.";
+const std::string kSuiteText = "This whole String should be converted into MD5 Compression Algorithm to check the "
+                               "Darudovevorev for compression.";
 
 std::string randomText(std::size_t length, unsigned seed)
 {
@@ -35,9 +35,15 @@ std::string allCodes()
     return out;
 }
 
-QByteArray hexOf(const std::string& s) { return QByteArray::fromStdString(s).toHex(); }
+QByteArray hexOf(const std::string& s)
+{
+    return QByteArray::fromStdString(s).toHex();
+}
 
-void setGenerator(std::uint32_t state) { velomark::processRandom().setState(state); }
+void setGenerator(std::uint32_t state)
+{
+    velomark::processRandom().setState(state);
+}
 
 // The state whose next draw is 0: inverts state * a + c (mod 2^24).
 std::uint32_t stateBeforeZeroDraw()
@@ -86,10 +92,19 @@ Md5State referenceCompress(Md5State st, const std::string& block)
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;
         int g;
-        if (i < 16) { f = (b & c) | (~b & d); g = i; }
-        else if (i < 32) { f = (d & b) | (~d & c); g = (5 * i + 1) % 16; }
-        else if (i < 48) { f = b ^ c ^ d; g = (3 * i + 5) % 16; }
-        else { f = c ^ (b | ~d); g = (7 * i) % 16; }
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
         const auto k = static_cast<std::uint32_t>(std::floor(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
         const std::uint32_t sum = a + f + k + m[g];
         a = d;
@@ -135,13 +150,13 @@ std::pair<std::string, std::string> shortForms(const std::string& hex)
 
 // A 256-character key whose leaf weights add up to 27,964,342 with a chain
 // value of 174: their product does not fit in 32 bits.
-const char* const kOverflowKeyHex =
-    "d8d4d4d0d0ccccd8d8d4d4d0d0ccccb8b8b4b4b0b0acacb8b8b4f7b0b0acacd8d8d4d4d0d0ccccd8d8d4d4d0d0cccc"
-    "b8b8b4b4b0b0acacb8b8b40cb0b0acac5858545450504c4c5858545450504c4c3838343430302c2c3838343430302c"
-    "2c5858545450504c4c5858545450504cf03838343430302c2c38ef343430302c2c60605c5c5858545450504c4c4848"
-    "444440403c3c3838343430fe2c2c2828e52460605c5c5858545450504c4c4848444440403c3c3838343430302c2c28"
-    "282424c7c5c7c5bfbdfdbdc7c5d4c5bfbdbfbdc7fffdfbf9f7f5f3f1efedebe9ffe5e3c7c5c7c5bfbdbfbdc7c5c7c5"
-    "bfbdbfbdc7fffdfbf9f7f5f3f1efedebe9e7e5e3d8";
+const char* const kOverflowKeyHex
+    = "d8d4d4d0d0ccccd8d8d4d4d0d0ccccb8b8b4b4b0b0acacb8b8b4f7b0b0acacd8d8d4d4d0d0ccccd8d8d4d4d0d0cccc"
+      "b8b8b4b4b0b0acacb8b8b40cb0b0acac5858545450504c4c5858545450504c4c3838343430302c2c3838343430302c"
+      "2c5858545450504c4c5858545450504cf03838343430302c2c38ef343430302c2c60605c5c5858545450504c4c4848"
+      "444440403c3c3838343430fe2c2c2828e52460605c5c5858545450504c4c4848444440403c3c3838343430302c2c28"
+      "282424c7c5c7c5bfbdfdbdc7c5d4c5bfbdbfbdc7fffdfbf9f7f5f3f1efedebe9ffe5e3c7c5c7c5bfbdbfbdc7c5c7c5"
+      "bfbdbfbdc7fffdfbf9f7f5f3f1efedebe9e7e5e3d8";
 
 } // namespace
 
@@ -155,10 +170,9 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("key");
         const QByteArray keys[] = {
-            QByteArray::fromStdString(kKey),
-            QByteArray("k"),
+            QByteArray::fromStdString(kKey), QByteArray("k"),
             QByteArray::fromStdString(randomText(300, 4)), // only the first 256 characters drive the leaves
-            QByteArray("\0\x01\xff", 3),                    // first character code 0
+            QByteArray("\0\x01\xff", 3), // first character code 0
         };
         const std::pair<const char*, std::string> texts[] = {
             {"empty", ""},
@@ -208,14 +222,17 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<int>("minCode");
         QTest::addColumn<int>("maxCode");
-        QTest::newRow("suite sentence") << QByteArray::fromStdString(kSuiteText) << QByteArray::fromStdString(kKey)
-                                        << QByteArray(
+        QTest::newRow("suite sentence")
+            << QByteArray::fromStdString(kSuiteText) << QByteArray::fromStdString(kKey)
+            << QByteArray(
                    "a90632501070ea3922af1243899f7d7662457e260e46ea58df81c4c0090f0d49a9cffc4711520dff89ed771229520cf1"
                    "337c4cb26a967899d82564ea554829a04a7579d420af1f07c7dff7255fd7bc5ff11520d367133ca9003ede67826a5b12"
                    "45687575c64b71301ff89b89c93ebe3f5f01538e260f1391ffc7713929b649fa412f89cff5fd4effd9c820dc4ceffc52"
-                   "459b4756e2674ea1ff14eaeea906f09b64fe260f4a203abae4afc4cd7130e533899ee4") << 5 << 20;
-        QTest::newRow("all codes, one-char key") << QByteArray::fromStdString(allCodes()) << QByteArray("z")
-                                                 << QByteArray(
+                   "459b4756e2674ea1ff14eaeea906f09b64fe260f4a203abae4afc4cd7130e533899ee4")
+            << 5 << 20;
+        QTest::newRow("all codes, one-char key")
+            << QByteArray::fromStdString(allCodes()) << QByteArray("z")
+            << QByteArray(
                    "a2a55ee01a1b12c3a483c90f21774bdd0b210743959f28c8a232106c68a8acdddc0166d1a5d7f6bae1eaf854541a8f4a"
                    "f819aeb695835f0d41a29ee022f81a69ee95448d89271d2bd9a8a950ed2b183624be056e8f455ec4d7c04b7b80fa2323"
                    "4542f70382e430f03a2a55c5f70ee88e77df75ba8a87fade5dc9dee0b3dc1dc0751522eebdc04841d45406d1527d9fba"
@@ -223,10 +240,10 @@ private slots:
                    "3bbb80e847c2bba335f01e8a91420f5135f043c8f7cbe0eaeb64928820790d2c73626728a935cf6f7b62632f83a5f076"
                    "f8443f0b454acbfc31e4c790b726bada7a2a4ebad6e1d420bbc7929eeab17c1dec7dc610094574145878293a2a4eba8a"
                    "2a1610a4a8ab38a248f028448bb1e295d6f78b2d0e88c85863c0b469b1de35f2d4542dd6c76ff2d75db103c9f70c2a89"
-                   "e15dfd1534fa1a21e425544cacfae89d7c052d2b07dddc3f") << 5 << 20;
-        QTest::newRow("key starting with code 0") << QByteArray("Velomark") << QByteArray("\0Key", 4)
-                                                  << QByteArray(
-                   "f68f8c70b53ef7f7ba20dd31") << 4 << 20;
+                   "e15dfd1534fa1a21e425544cacfae89d7c052d2b07dddc3f")
+            << 5 << 20;
+        QTest::newRow("key starting with code 0")
+            << QByteArray("Velomark") << QByteArray("\0Key", 4) << QByteArray("f68f8c70b53ef7f7ba20dd31") << 4 << 20;
     }
     void fixedCipherText()
     {
@@ -259,12 +276,12 @@ private slots:
                           "245091543d4807c4cc821e3aa41389c8f8981fae7fc4d5383abbf89860acf3b24561d57899751520112fd73f7d"
                           "f637fcd4936aa4008f133f1b1c4f013c4e4648adf8250fab899ff130d4e3fe1531f7e267d520c5beb548317e26"
                           "5b7341e75752456427c11a9efaff");
-        QTest::newRow("code 0 inside the key") << QByteArray("Velomark") << QByteArray("A\0B", 3)
-                                               << QByteArray("7419bf813bce83b76fc5ba9a");
-        QTest::newRow("first character code 1") << QByteArray("Velomark") << QByteArray("\x01Key")
-                                                << QByteArray("c6268ea76d05dbb5b26bb79076ed6d");
-        QTest::newRow("first character code 255") << QByteArray("Velomark") << QByteArray("\xffKey")
-                                                  << QByteArray("54e36b832c13fc77e9a97b1138c9");
+        QTest::newRow("code 0 inside the key")
+            << QByteArray("Velomark") << QByteArray("A\0B", 3) << QByteArray("7419bf813bce83b76fc5ba9a");
+        QTest::newRow("first character code 1")
+            << QByteArray("Velomark") << QByteArray("\x01Key") << QByteArray("c6268ea76d05dbb5b26bb79076ed6d");
+        QTest::newRow("first character code 255")
+            << QByteArray("Velomark") << QByteArray("\xffKey") << QByteArray("54e36b832c13fc77e9a97b1138c9");
         QTest::newRow("300-character key") << QByteArray("Velomark") << QByteArray::fromStdString(randomText(300, 4))
                                            << QByteArray("09ade75ba809d33713b591");
     }
@@ -374,7 +391,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("description");
-        QTest::newRow("empty") << QByteArray() << 1001 << "cEncDec" << "The key is missing.";
+        QTest::newRow("empty") << QByteArray() << 1001 << "cEncDec"
+                               << "The key is missing.";
         QTest::newRow("one code 0") << QByteArray(1, '\0') << 1002 << "cEncDec"
                                     << "The key must contain a character other than code 0.";
         QTest::newRow("many codes 0") << QByteArray(300, '\0') << 1002 << "cEncDec"
@@ -413,7 +431,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<quint32>("encryptState");
-        QTest::addColumn<int>("draws");    // made between the two calls
+        QTest::addColumn<int>("draws"); // made between the two calls
         QTest::addColumn<float>("reseed"); // then, unless 0, a reseed with it
         const QByteArray twoCodes("\0A", 2);
         QTest::newRow("draws between") << twoCodes << 0x2468ACu << 1000 << 0.0f;

@@ -19,7 +19,10 @@ Bytes fromHex(const char* hex)
     return out;
 }
 
-std::string keyOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string keyOf(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Keystream of a fresh key: RC4 applied to zeros.
 Bytes keystream(const std::string& key, std::size_t length)
@@ -49,7 +52,11 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("expected");
-        struct Row { const char* key; int offset; const char* stream; };
+        struct Row {
+            const char* key;
+            int offset;
+            const char* stream;
+        };
         const Row rows[] = {
             // 40-bit key
             {"0102030405", 0, "b2396305f03dc027ccc3524a0a1118a8"},
@@ -71,11 +78,16 @@ private slots:
             {"0102030405060708090a0b0c0d0e0f10", 4096, "a36a4c301ae8ac13610ccbc12256cacc"},
             // 256-bit key
             {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 0, "eaa6bd25880bf93d3f5d1e4ca2611d91"},
-            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 16, "cfa45c9f7e714b54bdfa80027cb14380"},
-            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 240, "114ae344ded71b35f2e60febad727fd8"},
-            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 256, "02e1e7056b0f623900496422943e97b6"},
-            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 4080, "a13a7c79c7e119b5ab0296ab28c300b9"},
-            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 4096, "f3e4c0a2e02d1d01f7f0a74618af2b48"},
+            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 16,
+             "cfa45c9f7e714b54bdfa80027cb14380"},
+            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 240,
+             "114ae344ded71b35f2e60febad727fd8"},
+            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 256,
+             "02e1e7056b0f623900496422943e97b6"},
+            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 4080,
+             "a13a7c79c7e119b5ab0296ab28c300b9"},
+            {"0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 4096,
+             "f3e4c0a2e02d1d01f7f0a74618af2b48"},
         };
         for (const Row& r : rows) {
             const QByteArray key = QByteArray::fromHex(r.key);

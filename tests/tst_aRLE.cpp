@@ -15,8 +15,7 @@ namespace err = velomark::err;
 Q_DECLARE_METATYPE(std::string)
 
 namespace QTest {
-template <>
-char* toString(const std::string& text)
+template <> char* toString(const std::string& text)
 {
     QByteArray out;
     for (unsigned char c : text) {
@@ -58,8 +57,8 @@ private slots:
         QTest::newRow("run of 256") << run(256, 'a') << item(255, 'a') + "a";
         QTest::newRow("run of 257") << run(257, 'a') << item(255, 'a') + "aa";
         QTest::newRow("run of 258") << run(258, 'a') << item(255, 'a') + item(3, 'a');
-        QTest::newRow("runs between literals") << std::string("xaaaabbyccc")
-                                               << std::string("x") + item(4, 'a') + "bby" + item(3, 'c');
+        QTest::newRow("runs between literals")
+            << std::string("xaaaabbyccc") << std::string("x") + item(4, 'a') + "bby" + item(3, 'c');
         QTest::newRow("NUL run") << std::string(5, '\0') << item(5, '\0');
         QTest::newRow("FF run of 3") << run(3, '\xFF') << item(3, '\xFF');
         // The marker character never stands alone: short runs of it become run items.
@@ -67,8 +66,7 @@ private slots:
         QTest::newRow("two FF") << std::string("\xFF\xFFz") << item(2, '\xFF') + "z";
         QTest::newRow("FF run of 256") << run(256, '\xFF') << item(255, '\xFF') + item(1, '\xFF');
         QTest::newRow("FF run of 257") << run(257, '\xFF') << item(255, '\xFF') + item(2, '\xFF');
-        QTest::newRow("codes above 7F") << std::string("\x80\x80\x80\xE0\xE0\xE0")
-                                                << item(3, '\x80') + item(3, '\xE0');
+        QTest::newRow("codes above 7F") << std::string("\x80\x80\x80\xE0\xE0\xE0") << item(3, '\x80') + item(3, '\xE0');
     }
     void encode()
     {
@@ -130,13 +128,15 @@ private slots:
         QTest::newRow("empty") << std::string();
         QTest::newRow("one character") << std::string("q");
         QTest::newRow("every code") << all;
-        QTest::newRow("suite sentence")
-            << std::string("This whole String should be converted into RLE Compression Algorithm to check the "
-                           "Darudovevorev for compression.");
+        QTest::newRow("suite sentence") << std::string(
+            "This whole String should be converted into RLE Compression Algorithm to check the "
+            "Darudovevorev for compression.");
         QTest::newRow("random runs") << runs;
         QTest::newRow("long FF run") << run(1000, '\xFF');
         QTest::newRow("FF run of 511") << run(511, '\xFF');
-        QTest::newRow("FF between literals") << std::string("a\xFF" "b\xFF\xFF" "c\xFF");
+        QTest::newRow("FF between literals") << std::string("a\xFF"
+                                                            "b\xFF\xFF"
+                                                            "c\xFF");
         // Found by fuzzing: decoded runs of FF whose length leaves 1 or 2 after the runs of 255.
         QTest::newRow("decoded FF runs") << aRLE().GetRLEDecode(std::string(
             "\x06\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"

@@ -2,19 +2,19 @@
 // the offscreen platform, with the file dialogs and message boxes answered by
 // the test. The export's rules themselves are tested in tst_ExportController.
 
-#include "cryptoapi/aCryptAPI.h"
-#include "vocabulary/StringTable.h"
-#include "window/frmTester.h"
-#include "window/DialogSeams.h"
-#include "exchange/ResultFile.h"
-#include "window/frmExport.h"
 #include "controllers/ExportController.h"
+#include "cryptoapi/aCryptAPI.h"
+#include "exchange/ResultFile.h"
 #include "rRegistry.h"
 #include "runtime/RunState.h"
 #include "support/FakeClock.h"
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
 #include "support/FakeSystemInfo.h"
+#include "vocabulary/StringTable.h"
+#include "window/DialogSeams.h"
+#include "window/frmExport.h"
+#include "window/frmTester.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,13 +88,17 @@ public:
         };
         return std::make_unique<P>();
     }
-    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override { return std::make_unique<NullSettingSwitch>(); }
-    void startExternalProgram(const std::string&, const std::string&) override {}
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override
+    {
+        return std::make_unique<NullSettingSwitch>();
+    }
+    void startExternalProgram(const std::string&, const std::string&) override { }
 };
 
 std::string saved(const char* value)
 {
-    return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, value);
+    return hivelink::rRegistry().RegQueryStringValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey,
+                                                     value);
 }
 
 void save(const char* value, const std::string& data)
@@ -107,7 +111,7 @@ struct Window {
     Services services;
     FakeDialogs dialogs;
     std::unique_ptr<frmTester> window;
-    Window() : window(std::make_unique<frmTester>(services, StartupInfo{true, 2}, &dialogs)) {}
+    Window() : window(std::make_unique<frmTester>(services, StartupInfo{true, 2}, &dialogs)) { }
 
     frmExport* openExport()
     {
@@ -118,8 +122,7 @@ struct Window {
     QString cell(const char* key) { return window->lvwTests().cell(key, "RESULT"); }
 };
 
-template <typename T>
-T* child(QWidget* w, const char* name)
+template <typename T> T* child(QWidget* w, const char* name)
 {
     return w->findChild<T*>(name);
 }
@@ -139,8 +142,10 @@ private slots:
     void init()
     {
         runState() = RunState{};
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, ExportController::kUsernameValue);
-        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey, ExportController::kEmailValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey,
+                                                 ExportController::kUsernameValue);
+        hivelink::rRegistry().RegDeleteThisValue(hivelink::HKEY_CURRENT_USER, ExportController::kPreferencesKey,
+                                                 ExportController::kEmailValue);
     }
 
     void dialogShowsTheMachine()
@@ -164,8 +169,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("firstNode");
-        QTest::newRow("English") << false << "Export Results" << "Cancel" << "Operating System";
-        QTest::newRow("German") << true << "Ergebnisse exportieren" << "Abbrechen" << "Betriebssystem";
+        QTest::newRow("English") << false << "Export Results"
+                                 << "Cancel"
+                                 << "Operating System";
+        QTest::newRow("German") << true << "Ergebnisse exportieren"
+                                << "Abbrechen"
+                                << "Betriebssystem";
     }
     void fixedSizeAndCaptions()
     {
@@ -232,8 +241,8 @@ private slots:
         Window w;
         frmExport* dialog = w.openExport();
         auto* anonymous = child<QCheckBox>(dialog, "chkAnonymous");
-        const QStringList userControls = {"chkSave", "frameInfo", "trvInfo", "lblUsername", "lblEMAIL",
-                                          "txtUsername", "txtEMAIL"};
+        const QStringList userControls
+            = {"chkSave", "frameInfo", "trvInfo", "lblUsername", "lblEMAIL", "txtUsername", "txtEMAIL"};
         const QColor grey = dialog->palette().color(QPalette::Disabled, QPalette::Text);
         for (const bool checked : {true, false}) {
             anonymous->click();
@@ -332,23 +341,30 @@ private slots:
     // Files that fail: the import's message, and what the list keeps afterwards.
     void importFailures_data()
     {
-        QTest::addColumn<QByteArray>("plain");   // enciphered with the file description
-        QTest::addColumn<QByteArray>("raw");     // written as it is
+        QTest::addColumn<QByteArray>("plain"); // enciphered with the file description
+        QTest::addColumn<QByteArray>("raw"); // written as it is
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("mathAdd");    // MATHADD's cell afterwards
+        QTest::addColumn<QString>("mathAdd"); // MATHADD's cell afterwards
         const QByteArray valid = QByteArray::fromStdString(ResultFile::BuildText(
             std::nullopt, "", "", Selection::Math, {{"MATHADD", "77"}, {"NOSUCHKEY", "1"}, {"MATHPI", "5"}}));
         QTest::newRow("unknown key: written before it stays")
-            << valid << QByteArray() << "Number: 35601\r\nDescription: Element not found" << "77";
-        QTest::newRow("empty file") << QByteArray() << QByteArray("") << "Number: 9\r\nDescription: Subscript out of range" << "0";
+            << valid << QByteArray() << "Number: 35601\r\nDescription: Element not found"
+            << "77";
+        QTest::newRow("empty file") << QByteArray() << QByteArray("")
+                                    << "Number: 9\r\nDescription: Subscript out of range"
+                                    << "0";
         QTest::newRow("fewer than 11 lines") << QByteArray("Velomark Result File (Version 1.00.0000)\r\nx\r\n")
-                                             << QByteArray() << "Number: 9\r\nDescription: Subscript out of range" << "0";
+                                             << QByteArray() << "Number: 9\r\nDescription: Subscript out of range"
+                                             << "0";
         // Deciphered with the wrong key the text has too few lines for the check.
         QTest::newRow("another password")
             << QByteArray() << QByteArray::fromStdString(aCryptAPI().EncryptString(valid.toStdString(), "Other"))
-            << "Number: 9\r\nDescription: Subscript out of range" << "0";
-        QTest::newRow("wrong header") << QByteArray::fromStdString(std::string(valid.constData()).replace(0, 8, "Whatever"))
-                                      << QByteArray() << "Number: 0 \r\nDescription: Wrong File-Format." << "0";
+            << "Number: 9\r\nDescription: Subscript out of range"
+            << "0";
+        QTest::newRow("wrong header") << QByteArray::fromStdString(
+            std::string(valid.constData()).replace(0, 8, "Whatever"))
+                                      << QByteArray() << "Number: 0 \r\nDescription: Wrong File-Format."
+                                      << "0";
     }
     void importFailures()
     {
@@ -377,9 +393,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("description"); // after the path
-        QTest::newRow("folder") << "folder" << " is a folder, not a result file";
-        QTest::newRow("fifo") << "fifo" << " is a named pipe (FIFO), not a result file";
-        QTest::newRow("2 MiB") << "large" << " is larger than a result file can be (at most 1 MiB)";
+        QTest::newRow("folder") << "folder"
+                                << " is a folder, not a result file";
+        QTest::newRow("fifo") << "fifo"
+                              << " is a named pipe (FIFO), not a result file";
+        QTest::newRow("2 MiB") << "large"
+                               << " is larger than a result file can be (at most 1 MiB)";
     }
     void importRefusesWhatIsNoResultFile()
     {

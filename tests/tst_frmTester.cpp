@@ -1,9 +1,6 @@
 // The main window on the offscreen platform, with an injected clock and fake
 // components in place of the machine's.
 
-#include "vocabulary/StringTable.h"
-#include "window/DialogSeams.h"
-#include "window/frmTester.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
 #include "support/FakeClock.h"
@@ -11,6 +8,9 @@
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
 #include "support/FakeSystemInfo.h"
+#include "vocabulary/StringTable.h"
+#include "window/DialogSeams.h"
+#include "window/frmTester.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +37,7 @@ namespace {
 // Forwards to fakes the test keeps, as the window owns what it creates.
 class ForwardingPriority final : public PriorityControl {
 public:
-    explicit ForwardingPriority(FakePriorityControl& fake) : fake_(fake) {}
+    explicit ForwardingPriority(FakePriorityControl& fake) : fake_(fake) { }
     std::int32_t ChangeClassPriority(std::int32_t v) override { return fake_.ChangeClassPriority(v); }
     std::int32_t ChangeThreadPriority(std::int32_t v) override { return fake_.ChangeThreadPriority(v); }
 
@@ -47,7 +47,7 @@ private:
 
 class ForwardingSwitch final : public SystemSettingSwitch {
 public:
-    explicit ForwardingSwitch(FakeSettingSwitch& fake) : fake_(fake) {}
+    explicit ForwardingSwitch(FakeSettingSwitch& fake) : fake_(fake) { }
     void GetSetting(std::int32_t& v) override { fake_.GetSetting(v); }
     void SetSetting(std::int32_t& v, std::int32_t& s) override { fake_.SetSetting(v, s); }
 
@@ -63,8 +63,14 @@ public:
     std::vector<std::string> opened;
 
     SystemInfo& systemInfo() override { return info; }
-    std::unique_ptr<PriorityControl> createPriorityControl() override { return std::make_unique<ForwardingPriority>(priority); }
-    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override { return std::make_unique<ForwardingSwitch>(settingSwitch); }
+    std::unique_ptr<PriorityControl> createPriorityControl() override
+    {
+        return std::make_unique<ForwardingPriority>(priority);
+    }
+    std::unique_ptr<SystemSettingSwitch> createSettingSwitch() override
+    {
+        return std::make_unique<ForwardingSwitch>(settingSwitch);
+    }
     void startExternalProgram(const std::string& url, const std::string&) override { opened.push_back(url); }
 };
 
@@ -83,7 +89,7 @@ public:
     {
         return {};
     }
-    void message(QWidget*, const QString&, const QString&, QMessageBox::Icon) override {}
+    void message(QWidget*, const QString&, const QString&, QMessageBox::Icon) override { }
     bool question(QWidget*, const QString& title, const QString& text, const QString& accept,
                   const QString& reject) override
     {
@@ -103,12 +109,12 @@ struct Fixture {
         window = std::make_unique<frmTester>(services, startup);
     }
     QAction* action(const char* name) { return window->action(name); }
-    template <typename T>
-    T* widget(const char* name) { return window->findChild<T*>(name); }
+    template <typename T> T* widget(const char* name) { return window->findChild<T*>(name); }
     QString cell(const char* key, const char* sub) { return window->lvwTests().cell(key, sub); }
     bool grey(const char* key, const char* sub)
     {
-        return window->lvwTests().cellColor(key, sub) == window->lvwTests().palette().color(QPalette::Disabled, QPalette::Text);
+        return window->lvwTests().cellColor(key, sub)
+            == window->lvwTests().palette().color(QPalette::Disabled, QPalette::Text);
     }
     GaugeControl& gauge(const char* name) { return window->gauge(name); }
 };
@@ -444,10 +450,10 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
 
-        QTest::newRow("MaxValue 0") << QByteArray("MaxValue") << 100.0 << 0.0
-                                    << int(0x800403E9u) << "Total value must be a postive, non-zero value";
-        QTest::newRow("unknown colour") << QByteArray("ProgressColor") << 100.0 << double(0x12345678u)
-                                        << 380 << "Invalid property value";
+        QTest::newRow("MaxValue 0") << QByteArray("MaxValue") << 100.0 << 0.0 << int(0x800403E9u)
+                                    << "Total value must be a postive, non-zero value";
+        QTest::newRow("unknown colour") << QByteArray("ProgressColor") << 100.0 << double(0x12345678u) << 380
+                                        << "Invalid property value";
         QTest::newRow("share beyond a float") << QByteArray("Value") << 1e-300 << 1e300 << 6 << "Overflow";
     }
 

@@ -28,11 +28,11 @@ struct RecordingStarter {
 
     XdgShellOpener::Starter starter()
     {
-        return [this](const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& folder) {
-            starts.push_back({program, arguments, folder});
-            return succeeds;
-        };
+        return
+            [this](const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+                starts.push_back({program, arguments, folder});
+                return succeeds;
+            };
     }
 };
 
@@ -98,21 +98,31 @@ private slots:
         QTest::addColumn<QString>("argument");
 
         const QString d = dir_.path();
-        QTest::newRow("address") << "https://example.org/bugs" << "" << shell::Started << "opener"
+        QTest::newRow("address") << "https://example.org/bugs"
+                                 << "" << shell::Started << "opener"
                                  << "https://example.org/bugs";
-        QTest::newRow("document") << d + "/readme.txt" << "" << shell::Started << "opener" << d + "/readme.txt";
+        QTest::newRow("document") << d + "/readme.txt"
+                                  << "" << shell::Started << "opener" << d + "/readme.txt";
         QTest::newRow("document relative to the working folder")
             << "readme.txt" << d << shell::Started << "opener" << d + "/readme.txt";
-        QTest::newRow("dot segments") << d + "/sub/../readme.txt" << "" << shell::Started << "opener"
-                                      << d + "/readme.txt";
+        QTest::newRow("dot segments") << d + "/sub/../readme.txt"
+                                      << "" << shell::Started << "opener" << d + "/readme.txt";
         QTest::newRow("file named like an option") << "-x" << d << shell::Started << "opener" << d + "/-x";
-        QTest::newRow("folder") << d + "/sub" << "" << shell::Started << "opener" << d + "/sub";
-        QTest::newRow("program") << d + "/tool" << d << shell::Started << "tool" << "";
-        QTest::newRow("missing file") << d + "/missing.txt" << "" << shell::FileNotFound << "" << "";
-        QTest::newRow("missing file in the working folder") << "missing.txt" << d << shell::FileNotFound << "" << "";
-        QTest::newRow("nothing named") << "" << "" << shell::FileNotFound << "" << "";
-        QTest::newRow("working folder missing") << "https://example.org" << d + "/nonexistent"
-                                                << shell::PathNotFound << "" << "";
+        QTest::newRow("folder") << d + "/sub"
+                                << "" << shell::Started << "opener" << d + "/sub";
+        QTest::newRow("program") << d + "/tool" << d << shell::Started << "tool"
+                                 << "";
+        QTest::newRow("missing file") << d + "/missing.txt"
+                                      << "" << shell::FileNotFound << ""
+                                      << "";
+        QTest::newRow("missing file in the working folder") << "missing.txt" << d << shell::FileNotFound << ""
+                                                            << "";
+        QTest::newRow("nothing named") << ""
+                                       << "" << shell::FileNotFound << ""
+                                       << "";
+        QTest::newRow("working folder missing")
+            << "https://example.org" << d + "/nonexistent" << shell::PathNotFound << ""
+            << "";
     }
     void whatIsStarted()
     {
@@ -187,9 +197,8 @@ private slots:
         FakeShellOpener shellOpener;
         shellOpener.result = code;
         std::vector<std::pair<WindowHandle, std::string>> messages;
-        rBrowser browser(shellOpener, [&](WindowHandle owner, const std::string& text) {
-            messages.emplace_back(owner, text);
-        });
+        rBrowser browser(shellOpener,
+                         [&](WindowHandle owner, const std::string& text) { messages.emplace_back(owner, text); });
         int window = 0;
         QCOMPARE(browser.StartExternalProgramm(&window, "https://example.org/home", "/opt"), result);
 

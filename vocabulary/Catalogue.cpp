@@ -47,18 +47,21 @@ constexpr std::array<SelectorInfo, 6> kSelectors = {{
     {S::All, control::optAllTests, control::mnuTests_All, "", "all", text::OptionAllTests, text::MenuAllTests, 31},
     {S::Compress, control::optCompressTests, control::mnuTests_Compress, "COMPRESS", "compress",
      text::OptionCompressTests, text::MenuCompressTests, 4},
-    {S::Convert, control::optConvertTests, control::mnuTests_Convert, "CONVERT", "convert",
-     text::OptionConvertTests, text::MenuConvertTests, 6},
+    {S::Convert, control::optConvertTests, control::mnuTests_Convert, "CONVERT", "convert", text::OptionConvertTests,
+     text::MenuConvertTests, 6},
     {S::Crypt, control::optCryptTests, control::mnuTests_Crypt, "CRYPT", "crypt", text::OptionCryptTests,
      text::MenuCryptTests, 8},
-    {S::Math, control::optMathTests, control::mnuTests_Math, "MATH", "math", text::OptionMathTests,
-     text::MenuMathTests, 6},
+    {S::Math, control::optMathTests, control::mnuTests_Math, "MATH", "math", text::OptionMathTests, text::MenuMathTests,
+     6},
     {S::VB, control::optVBTests, control::mnuTests_VB, "VBSPECIFIC", "vb", text::OptionVBTests, text::MenuVBTests, 7},
 }};
 
 } // namespace
 
-std::span<const CatalogueRow> Catalogue::rows() { return kRows; }
+std::span<const CatalogueRow> Catalogue::rows()
+{
+    return kRows;
+}
 
 const CatalogueRow* Catalogue::find(std::string_view key)
 {
@@ -68,7 +71,10 @@ const CatalogueRow* Catalogue::find(std::string_view key)
     return nullptr;
 }
 
-std::span<const SelectorInfo> Catalogue::selectors() { return kSelectors; }
+std::span<const SelectorInfo> Catalogue::selectors()
+{
+    return kSelectors;
+}
 
 const SelectorInfo& Catalogue::selector(Selection selection)
 {

@@ -8,19 +8,30 @@
 
 namespace velomark {
 
-enum class RowKind { Category, Test, Spacer };
+enum class RowKind {
+    Category,
+    Test,
+    Spacer
+};
 
 // The five categories and the sixth selector that covers them all, in the
 // order in which the run driver looks for the selected option.
-enum class Selection { All, Compress, Convert, Crypt, Math, VB };
+enum class Selection {
+    All,
+    Compress,
+    Convert,
+    Crypt,
+    Math,
+    VB
+};
 
 // One row of the results list.
 struct CatalogueRow {
     std::string_view key;
     RowKind kind;
-    int textId;              // 0 for spacers
-    int calls;               // suite calls of one run of the test; 0 for other rows
-    Selection category;      // the category the row belongs to (spacers: All)
+    int textId; // 0 for spacers
+    int calls; // suite calls of one run of the test; 0 for other rows
+    Selection category; // the category the row belongs to (spacers: All)
     std::array<std::string_view, 2> procedures; // suite procedures in call order
 };
 
@@ -30,7 +41,7 @@ struct SelectorInfo {
     std::string_view optionName;
     std::string_view menuName;
     std::string_view categoryKey; // empty for all tests
-    std::string_view shortName;   // the command-line word
+    std::string_view shortName; // the command-line word
     int optionCaptionId;
     int menuCaptionId;
     int calls;

@@ -333,8 +333,8 @@ void StringTable::setLanguage(Language language)
 
 Language StringTable::languageFromEnvironment()
 {
-    return languageFromEnvironment(std::getenv("VELOMARK_LANGUAGE"), std::getenv("LC_ALL"),
-                                   std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    return languageFromEnvironment(std::getenv("VELOMARK_LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                   std::getenv("LANG"));
 }
 
 Language StringTable::languageFromEnvironment(const char* forced, const char* lcAll, const char* lcMessages,

@@ -7,7 +7,10 @@
 
 namespace velomark {
 
-enum class Language { English, German };
+enum class Language {
+    English,
+    German
+};
 
 // Every caption and message of the windows and the catalogue, by number, in English and German.
 // Texts are UTF-8. The table is fixed at build time; only the current language changes.

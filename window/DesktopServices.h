@@ -9,7 +9,7 @@ namespace velomark {
 // saver and desktop opener.
 class DesktopServices final : public TesterServices {
 public:
-    explicit DesktopServices(SystemInfo& systemInfo) : systemInfo_(systemInfo) {}
+    explicit DesktopServices(SystemInfo& systemInfo) : systemInfo_(systemInfo) { }
 
     SystemInfo& systemInfo() override { return systemInfo_; }
     std::unique_ptr<PriorityControl> createPriorityControl() override;

@@ -13,10 +13,12 @@ class DialogSeams {
 public:
     virtual ~DialogSeams() = default;
     // The chosen path, or an empty text when the user cancelled.
-    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter, const QString& defaultSuffix) = 0;
-    virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                 const QString& defaultSuffix)
+        = 0;
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                 const QString& defaultSuffix)
+        = 0;
     virtual void message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) = 0;
     // A warning with two buttons; true when the user chose the first. The
     // real box unless a test answers it.

@@ -15,11 +15,10 @@ namespace velomark {
 // description.
 class FillgaugeControl final : public GaugeControl {
 public:
-    explicit FillgaugeControl(fillgauge::usrctlFillgauge& gauge) : gauge_(gauge) {}
+    explicit FillgaugeControl(fillgauge::usrctlFillgauge& gauge) : gauge_(gauge) { }
 
     // Runs a call on a gauge; a FillgaugeError it raises comes out as a RuntimeError.
-    template <typename Call>
-    static decltype(auto) translated(Call&& call)
+    template <typename Call> static decltype(auto) translated(Call&& call)
     {
         try {
             return std::forward<Call>(call)();
@@ -29,13 +28,25 @@ public:
     }
 
     double MaxValue() const override { return gauge_.MaxValue().toDouble(); }
-    void SetMaxValue(double value) override { translated([&] { gauge_.SetMaxValue(value); }); }
+    void SetMaxValue(double value) override
+    {
+        translated([&] { gauge_.SetMaxValue(value); });
+    }
     double Value() const override { return gauge_.Value().toDouble(); }
-    void SetValue(double value) override { translated([&] { gauge_.SetValue(value); }); }
+    void SetValue(double value) override
+    {
+        translated([&] { gauge_.SetValue(value); });
+    }
     std::uint32_t ProgressColor() const override { return gauge_.ProgressColor(); }
-    void SetProgressColor(std::uint32_t color) override { translated([&] { gauge_.SetProgressColor(color); }); }
+    void SetProgressColor(std::uint32_t color) override
+    {
+        translated([&] { gauge_.SetProgressColor(color); });
+    }
     bool Enabled() const override { return gauge_.Enabled(); }
-    void SetEnabled(bool enabled) override { translated([&] { gauge_.SetEnabled(enabled); }); }
+    void SetEnabled(bool enabled) override
+    {
+        translated([&] { gauge_.SetEnabled(enabled); });
+    }
 
     fillgauge::usrctlFillgauge& widget() { return gauge_; }
 

@@ -23,14 +23,14 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& fold
 
 } // namespace
 
-QString QtDialogSeams::saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& filter, const QString& defaultSuffix)
+QString QtDialogSeams::saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                    const QString& defaultSuffix)
 {
     return runFileDialog(parent, title, folder, filter, defaultSuffix, QFileDialog::AcceptSave);
 }
 
-QString QtDialogSeams::openFileName(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& filter, const QString& defaultSuffix)
+QString QtDialogSeams::openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                    const QString& defaultSuffix)
 {
     return runFileDialog(parent, title, folder, filter, defaultSuffix, QFileDialog::AcceptOpen);
 }

@@ -13,8 +13,7 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 } // namespace
 
-ReportListView::ReportListView(QWidget* parent)
-    : QTreeWidget(parent)
+ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(3);
     setRootIsDecorated(false);

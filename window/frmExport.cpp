@@ -1,10 +1,10 @@
 #include "window/frmExport.h"
 
+#include "controllers/rListview.h"
+#include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
-#include "controllers/rListview.h"
-#include "runtime/RuntimeError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,7 +26,7 @@ namespace {
 // The machine description tree: keyed nodes, children under their parent's key.
 class TreeFiller final : public InfoTree {
 public:
-    explicit TreeFiller(QTreeWidget& tree) : tree_(tree) {}
+    explicit TreeFiller(QTreeWidget& tree) : tree_(tree) { }
     void clear() override
     {
         tree_.clear();
@@ -54,7 +54,9 @@ QString caption(int id)
 
 frmExport::frmExport(QWidget* mainWindow, Source source, DialogSeams& dialogs)
     // Not a child of the main window: disabling that would disable this too.
-    : QDialog(nullptr), mainWindow_(mainWindow), dialogs_(dialogs)
+    : QDialog(nullptr)
+    , mainWindow_(mainWindow)
+    , dialogs_(dialogs)
 {
     setObjectName(control::frmExport);
     setWindowTitle(caption(text::ExportCaption));

@@ -1,10 +1,10 @@
 #include "window/frmInfo.h"
 
+#include "info/SysInfoLauncher.h"
+#include "info/rBrowser.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
-#include "info/SysInfoLauncher.h"
-#include "info/rBrowser.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -43,7 +43,9 @@ QPixmap logo()
 
 frmInfo::frmInfo(QWidget* mainWindow, ShellOpener* opener)
     // Not a child of the main window: disabling that would disable this too.
-    : QDialog(nullptr), mainWindow_(mainWindow), opener_(opener)
+    : QDialog(nullptr)
+    , mainWindow_(mainWindow)
+    , opener_(opener)
 {
     setObjectName(control::frmInfo);
     setWindowTitle(QString::fromStdString(StringTable::text(text::InfoCaption) + " Version " + versionText()));

@@ -1,11 +1,11 @@
 #include "window/frmTester.h"
 
+#include "runtime/RuntimeError.h"
+#include "vocabulary/StringTable.h"
+#include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
 #include "window/frmExport.h"
 #include "window/frmInfo.h"
-#include "vocabulary/StringTable.h"
-#include "vocabulary/UiNames.h"
-#include "runtime/RuntimeError.h"
 
 #include <fillgauge/usrctlFillgauge.h>
 

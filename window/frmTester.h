@@ -1,10 +1,10 @@
 #pragma once
 
-#include "window/FillgaugeControl.h"
-#include "window/ReportListView.h"
 #include "controllers/PreciseView.h"
 #include "controllers/TesterController.h"
 #include "controllers/TesterView.h"
+#include "window/FillgaugeControl.h"
+#include "window/ReportListView.h"
 
 #include <QIcon>
 #include <QMainWindow>

@@ -1,16 +1,16 @@
 // velomark: the benchmark's window.
 
-#include "window/DesktopServices.h"
-#include "options/CommandLine.h"
-#include "vocabulary/StringTable.h"
-#include "window/QtTranslations.h"
-#include "window/frmTester.h"
 #include "info/SysInfoLauncher.h"
+#include "options/CommandLine.h"
 #include "platform/DisplayCheck.h"
+#include "platform/EventLoopYield.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SingleInstance.h"
 #include "runtime/RuntimeError.h"
-#include "platform/EventLoopYield.h"
+#include "vocabulary/StringTable.h"
+#include "window/DesktopServices.h"
+#include "window/QtTranslations.h"
+#include "window/frmTester.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -47,8 +47,8 @@ int main(int argc, char* argv[])
     using namespace velomark;
 
     // Qt's own arguments (-platform, -style ...) are left to Qt.
-    const CommandLineReading reading =
-        CommandLine::read(Program::Window, std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLineReading reading
+        = CommandLine::read(Program::Window, std::vector<std::string>(argv + 1, argv + argc));
     if (!reading.options) {
         std::fputs(reading.out.c_str(), stdout);
         std::fputs(reading.err.c_str(), stderr);

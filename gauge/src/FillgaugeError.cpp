@@ -5,7 +5,9 @@
 namespace fillgauge {
 
 FillgaugeError::FillgaugeError(std::int32_t number, std::string source, std::string description)
-    : number_(number), source_(std::move(source)), description_(std::move(description))
+    : number_(number)
+    , source_(std::move(source))
+    , description_(std::move(description))
 {
     what_ = "Error " + std::to_string(number_);
     if (!source_.empty())

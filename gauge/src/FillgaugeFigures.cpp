@@ -38,14 +38,10 @@ double FillgaugeFigures::toNumber(const QVariant& value)
     if (isNumberType(value))
         return value.toDouble();
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? -1.0 : 0.0;
-    case QMetaType::QString:
-        return parseNumber(value.toString());
-    case QMetaType::QByteArray:
-        return parseNumber(QString::fromLatin1(value.toByteArray()));
-    default:
-        FillgaugeError::raise(err::TypeMismatch);
+    case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: return parseNumber(value.toString());
+    case QMetaType::QByteArray: return parseNumber(QString::fromLatin1(value.toByteArray()));
+    default: FillgaugeError::raise(err::TypeMismatch);
     }
 }
 
@@ -64,10 +60,8 @@ bool FillgaugeFigures::isNumberType(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 

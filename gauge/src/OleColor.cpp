@@ -17,31 +17,31 @@ struct SystemRole {
 // The palette has no roles for window borders; they take Mid, the shade the
 // styles draw frames with, which keeps a disabled gauge's text readable.
 constexpr std::array<SystemRole, 25> kSystemRoles{{
-    {QPalette::Active, QPalette::Midlight},          // 0 scroll bar
-    {QPalette::Active, QPalette::Dark},              // 1 desktop
-    {QPalette::Active, QPalette::Highlight},         // 2 active caption
-    {QPalette::Inactive, QPalette::Highlight},       // 3 inactive caption
-    {QPalette::Active, QPalette::Window},            // 4 menu
-    {QPalette::Active, QPalette::Base},              // 5 window
-    {QPalette::Active, QPalette::Shadow},            // 6 window frame
-    {QPalette::Active, QPalette::WindowText},        // 7 menu text
-    {QPalette::Active, QPalette::Text},              // 8 window text
-    {QPalette::Active, QPalette::HighlightedText},   // 9 caption text
-    {QPalette::Active, QPalette::Mid},               // 10 active border
-    {QPalette::Inactive, QPalette::Mid},             // 11 inactive border
-    {QPalette::Active, QPalette::Dark},              // 12 application workspace
-    {QPalette::Active, QPalette::Highlight},         // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText},   // 14 highlighted text
-    {QPalette::Active, QPalette::Button},            // 15 button face
-    {QPalette::Active, QPalette::Dark},              // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},            // 17 grey text
-    {QPalette::Active, QPalette::ButtonText},        // 18 button text
+    {QPalette::Active, QPalette::Midlight}, // 0 scroll bar
+    {QPalette::Active, QPalette::Dark}, // 1 desktop
+    {QPalette::Active, QPalette::Highlight}, // 2 active caption
+    {QPalette::Inactive, QPalette::Highlight}, // 3 inactive caption
+    {QPalette::Active, QPalette::Window}, // 4 menu
+    {QPalette::Active, QPalette::Base}, // 5 window
+    {QPalette::Active, QPalette::Shadow}, // 6 window frame
+    {QPalette::Active, QPalette::WindowText}, // 7 menu text
+    {QPalette::Active, QPalette::Text}, // 8 window text
+    {QPalette::Active, QPalette::HighlightedText}, // 9 caption text
+    {QPalette::Active, QPalette::Mid}, // 10 active border
+    {QPalette::Inactive, QPalette::Mid}, // 11 inactive border
+    {QPalette::Active, QPalette::Dark}, // 12 application workspace
+    {QPalette::Active, QPalette::Highlight}, // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText}, // 14 highlighted text
+    {QPalette::Active, QPalette::Button}, // 15 button face
+    {QPalette::Active, QPalette::Dark}, // 16 button shadow
+    {QPalette::Disabled, QPalette::Text}, // 17 grey text
+    {QPalette::Active, QPalette::ButtonText}, // 18 button text
     {QPalette::Inactive, QPalette::HighlightedText}, // 19 inactive caption text
-    {QPalette::Active, QPalette::Light},             // 20 button highlight
-    {QPalette::Active, QPalette::Shadow},            // 21 3-D dark shadow
-    {QPalette::Active, QPalette::Midlight},          // 22 3-D light
-    {QPalette::Active, QPalette::ToolTipText},       // 23 tooltip text
-    {QPalette::Active, QPalette::ToolTipBase},       // 24 tooltip background
+    {QPalette::Active, QPalette::Light}, // 20 button highlight
+    {QPalette::Active, QPalette::Shadow}, // 21 3-D dark shadow
+    {QPalette::Active, QPalette::Midlight}, // 22 3-D light
+    {QPalette::Active, QPalette::ToolTipText}, // 23 tooltip text
+    {QPalette::Active, QPalette::ToolTipBase}, // 24 tooltip background
 }};
 
 } // namespace

@@ -43,7 +43,7 @@ void requireValidColor(quint32 oleColor)
 {
     if (!OleColor::isValid(oleColor))
         throw FillgaugeError(usrctlFillgauge::ErrInvalidPropertyValue, usrctlFillgauge::ErrorSource,
-                           usrctlFillgauge::ErrInvalidPropertyValueDescription);
+                             usrctlFillgauge::ErrInvalidPropertyValueDescription);
 }
 
 // Bag values are converted as the variant conversions would; what does not
@@ -114,12 +114,12 @@ bool isSameReal(const QVariant& a, const QVariant& b)
 } // namespace
 
 usrctlFillgauge::usrctlFillgauge(QWidget* parent)
-    : QWidget(parent),
-      backColor_(OleColor::White),
-      foreColor_(OleColor::DarkBlue),
-      font_(defaultFont()),
-      savedBackColor_(OleColor::White),
-      savedForeColor_(OleColor::DarkBlue)
+    : QWidget(parent)
+    , backColor_(OleColor::White)
+    , foreColor_(OleColor::DarkBlue)
+    , font_(defaultFont())
+    , savedBackColor_(OleColor::White)
+    , savedForeColor_(OleColor::DarkBlue)
 {
     // The kept picture covers the whole widget.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -135,7 +135,10 @@ QFont usrctlFillgauge::defaultFont()
     return font;
 }
 
-quint32 usrctlFillgauge::BackColor() const { return backColor_; }
+quint32 usrctlFillgauge::BackColor() const
+{
+    return backColor_;
+}
 
 void usrctlFillgauge::SetBackColor(quint32 oleColor)
 {
@@ -145,7 +148,10 @@ void usrctlFillgauge::SetBackColor(quint32 oleColor)
     emit PropertyChanged(QStringLiteral("BackColor"));
 }
 
-QVariant usrctlFillgauge::Value() const { return value_; }
+QVariant usrctlFillgauge::Value() const
+{
+    return value_;
+}
 
 void usrctlFillgauge::SetValue(const QVariant& value)
 {
@@ -160,7 +166,10 @@ void usrctlFillgauge::SetValue(const QVariant& value)
     emit PropertyChanged(QStringLiteral("Value"));
 }
 
-QVariant usrctlFillgauge::MaxValue() const { return maxValue_; }
+QVariant usrctlFillgauge::MaxValue() const
+{
+    return maxValue_;
+}
 
 void usrctlFillgauge::SetMaxValue(const QVariant& maxValue)
 {
@@ -178,7 +187,10 @@ void usrctlFillgauge::SetMaxValue(const QVariant& maxValue)
     emit PropertyChanged(QStringLiteral("MaxValue"));
 }
 
-bool usrctlFillgauge::Enabled() const { return enabled_; }
+bool usrctlFillgauge::Enabled() const
+{
+    return enabled_;
+}
 
 void usrctlFillgauge::SetEnabled(bool enabled)
 {
@@ -196,7 +208,10 @@ void usrctlFillgauge::SetEnabled(bool enabled)
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
-bool usrctlFillgauge::ShowStatus() const { return showStatus_; }
+bool usrctlFillgauge::ShowStatus() const
+{
+    return showStatus_;
+}
 
 void usrctlFillgauge::SetShowStatus(bool showStatus)
 {
@@ -205,7 +220,10 @@ void usrctlFillgauge::SetShowStatus(bool showStatus)
     emit PropertyChanged(QStringLiteral("ShowStatus"));
 }
 
-QString usrctlFillgauge::TextBefore() const { return textBefore_; }
+QString usrctlFillgauge::TextBefore() const
+{
+    return textBefore_;
+}
 
 void usrctlFillgauge::SetTextBefore(const QString& text)
 {
@@ -214,7 +232,10 @@ void usrctlFillgauge::SetTextBefore(const QString& text)
     emit PropertyChanged(QStringLiteral("TextBefore"));
 }
 
-QFont usrctlFillgauge::Font() const { return font_; }
+QFont usrctlFillgauge::Font() const
+{
+    return font_;
+}
 
 void usrctlFillgauge::SetFont(const QFont& font)
 {
@@ -223,7 +244,10 @@ void usrctlFillgauge::SetFont(const QFont& font)
     emit PropertyChanged(QStringLiteral("Font"));
 }
 
-quint32 usrctlFillgauge::ProgressColor() const { return foreColor_; }
+quint32 usrctlFillgauge::ProgressColor() const
+{
+    return foreColor_;
+}
 
 void usrctlFillgauge::SetProgressColor(quint32 oleColor)
 {
@@ -233,7 +257,10 @@ void usrctlFillgauge::SetProgressColor(quint32 oleColor)
     emit PropertyChanged(QStringLiteral("ProgressColor"));
 }
 
-bool usrctlFillgauge::Backwards() const { return backwards_; }
+bool usrctlFillgauge::Backwards() const
+{
+    return backwards_;
+}
 
 void usrctlFillgauge::SetBackwards(bool backwards)
 {
@@ -242,7 +269,10 @@ void usrctlFillgauge::SetBackwards(bool backwards)
     emit PropertyChanged(QStringLiteral("Backwards"));
 }
 
-bool usrctlFillgauge::Horizontal() const { return horizontal_; }
+bool usrctlFillgauge::Horizontal() const
+{
+    return horizontal_;
+}
 
 void usrctlFillgauge::SetHorizontal(bool horizontal)
 {
@@ -251,7 +281,10 @@ void usrctlFillgauge::SetHorizontal(bool horizontal)
     emit PropertyChanged(QStringLiteral("Horizontal"));
 }
 
-QString usrctlFillgauge::TextAfterProgress() const { return textAfterProgress_; }
+QString usrctlFillgauge::TextAfterProgress() const
+{
+    return textAfterProgress_;
+}
 
 void usrctlFillgauge::SetTextAfterProgress(const QString& text)
 {
@@ -324,7 +357,10 @@ QVariantMap usrctlFillgauge::WriteProperties() const
     return bag;
 }
 
-QImage usrctlFillgauge::Picture() const { return picture_; }
+QImage usrctlFillgauge::Picture() const
+{
+    return picture_;
+}
 
 QSize usrctlFillgauge::sizeHint() const
 {
@@ -379,8 +415,8 @@ bool usrctlFillgauge::repaintSurface(Change change)
         othersAsPainted_ = valueAsPainted_ = true;
         return false;
     }
-    const FillgaugeFigures figures =
-        FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
+    const FillgaugeFigures figures
+        = FillgaugeFigures::compute(value_, maxValue_, showStatus_, textBefore_, textAfterProgress_);
     const QFontMetricsF metrics = picture_.isNull() ? QFontMetricsF(font_, this) : QFontMetricsF(font_, &picture_);
     const std::int16_t textWidth = FillgaugeFigures::toInteger16(metrics.horizontalAdvance(figures.measuredText));
     const std::int16_t textHeight = FillgaugeFigures::toInteger16(metrics.height());

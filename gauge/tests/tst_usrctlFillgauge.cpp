@@ -102,8 +102,7 @@ protected:
 };
 
 // Runs a call that must fail and hands back its error.
-template <typename Call>
-FillgaugeError raisedBy(Call call)
+template <typename Call> FillgaugeError raisedBy(Call call)
 {
     try {
         call();
@@ -158,11 +157,16 @@ private slots:
 
 void tst_usrctlFillgauge::propertiesInInterfaceOrder()
 {
-    const QStringList expected{QStringLiteral("BackColor"),     QStringLiteral("Value"),
-                               QStringLiteral("MaxValue"),      QStringLiteral("Enabled"),
-                               QStringLiteral("ShowStatus"),    QStringLiteral("TextBefore"),
-                               QStringLiteral("Font"),          QStringLiteral("ProgressColor"),
-                               QStringLiteral("Backwards"),     QStringLiteral("Horizontal"),
+    const QStringList expected{QStringLiteral("BackColor"),
+                               QStringLiteral("Value"),
+                               QStringLiteral("MaxValue"),
+                               QStringLiteral("Enabled"),
+                               QStringLiteral("ShowStatus"),
+                               QStringLiteral("TextBefore"),
+                               QStringLiteral("Font"),
+                               QStringLiteral("ProgressColor"),
+                               QStringLiteral("Backwards"),
+                               QStringLiteral("Horizontal"),
                                QStringLiteral("TextAfterProgress")};
     const QMetaObject& meta = usrctlFillgauge::staticMetaObject;
     QStringList names;
@@ -207,34 +211,59 @@ void tst_usrctlFillgauge::picture_data()
     QTest::addColumn<int>("barWidth"); // on a surface 200 pixels wide
 
     const QVariant empty;
-    QTest::newRow("new gauge") << empty << empty << true << "" << "" << 0 << " 0% " << " 0%" << 0;
-    QTest::newRow("Value without MaxValue") << QVariant(30) << empty << true << "" << "" << 0 << " 0% " << " 0%" << 0;
-    QTest::newRow("30 of 60: left half") << QVariant(30) << QVariant(60) << true << "" << "" << 50 << " 50% " << " 50%"
-                                         << 100;
+    QTest::newRow("new gauge") << empty << empty << true << ""
+                               << "" << 0 << " 0% "
+                               << " 0%" << 0;
+    QTest::newRow("Value without MaxValue") << QVariant(30) << empty << true << ""
+                                            << "" << 0 << " 0% "
+                                            << " 0%" << 0;
+    QTest::newRow("30 of 60: left half") << QVariant(30) << QVariant(60) << true << ""
+                                         << "" << 50 << " 50% "
+                                         << " 50%" << 100;
     // share 83.333336f, fraction 0.8333334f, 200 * fraction = 166.66667
-    QTest::newRow("50 of 60") << QVariant(50) << QVariant(60) << true << "" << "" << 83 << " 83% " << " 83%" << 167;
+    QTest::newRow("50 of 60") << QVariant(50) << QVariant(60) << true << ""
+                              << "" << 83 << " 83% "
+                              << " 83%" << 167;
     // the fraction is not rounded to the percent: 200 * 0.33333334f = 66.666668
-    QTest::newRow("1 of 3") << QVariant(1) << QVariant(3) << true << "" << "" << 33 << " 33% " << " 33%" << 67;
-    QTest::newRow("2 of 3") << QVariant(2) << QVariant(3) << true << "" << "" << 67 << " 67% " << " 67%" << 133;
-    QTest::newRow("1 of 200: half up") << QVariant(1) << QVariant(200) << true << "" << "" << 1 << " 1% " << " 1%" << 1;
-    QTest::newRow("48.5 of 100: half up, not to even")
-        << QVariant(48.5) << QVariant(100) << true << "" << "" << 49 << " 49% " << " 49%" << 97;
-    QTest::newRow("-0.5 of 100: half up, not away from 0")
-        << QVariant(-0.5) << QVariant(100) << true << "" << "" << 0 << " 0% " << " 0%" << 0;
-    QTest::newRow("above MaxValue: fills the surface")
-        << QVariant(70) << QVariant(60) << true << "" << "" << 117 << " 117% " << " 117%" << 200;
-    QTest::newRow("negative: no bar") << QVariant(-30) << QVariant(60) << true << "" << "" << -50 << " -50% "
+    QTest::newRow("1 of 3") << QVariant(1) << QVariant(3) << true << ""
+                            << "" << 33 << " 33% "
+                            << " 33%" << 67;
+    QTest::newRow("2 of 3") << QVariant(2) << QVariant(3) << true << ""
+                            << "" << 67 << " 67% "
+                            << " 67%" << 133;
+    QTest::newRow("1 of 200: half up") << QVariant(1) << QVariant(200) << true << ""
+                                       << "" << 1 << " 1% "
+                                       << " 1%" << 1;
+    QTest::newRow("48.5 of 100: half up, not to even") << QVariant(48.5) << QVariant(100) << true << ""
+                                                       << "" << 49 << " 49% "
+                                                       << " 49%" << 97;
+    QTest::newRow("-0.5 of 100: half up, not away from 0") << QVariant(-0.5) << QVariant(100) << true << ""
+                                                           << "" << 0 << " 0% "
+                                                           << " 0%" << 0;
+    QTest::newRow("above MaxValue: fills the surface") << QVariant(70) << QVariant(60) << true << ""
+                                                       << "" << 117 << " 117% "
+                                                       << " 117%" << 200;
+    QTest::newRow("negative: no bar") << QVariant(-30) << QVariant(60) << true << ""
+                                      << "" << -50 << " -50% "
                                       << " -50%" << 0;
     QTest::newRow("numeric texts") << QVariant(QStringLiteral("45")) << QVariant(QStringLiteral(" 60 ")) << true << ""
-                                   << "" << 75 << " 75% " << " 75%" << 150;
-    QTest::newRow("True is -1") << QVariant(true) << QVariant(60) << true << "" << "" << -2 << " -2% " << " -2%" << 0;
-    QTest::newRow("both texts") << QVariant(30) << QVariant(60) << true << "CPU" << "used" << 50 << "CPU 50% used"
+                                   << "" << 75 << " 75% "
+                                   << " 75%" << 150;
+    QTest::newRow("True is -1") << QVariant(true) << QVariant(60) << true << ""
+                                << "" << -2 << " -2% "
+                                << " -2%" << 0;
+    QTest::newRow("both texts") << QVariant(30) << QVariant(60) << true << "CPU"
+                                << "used" << 50 << "CPU 50% used"
                                 << "CPU 50% used" << 100;
-    QTest::newRow("text before only") << QVariant(30) << QVariant(60) << true << "CPU" << "" << 50 << "CPU 50% "
+    QTest::newRow("text before only") << QVariant(30) << QVariant(60) << true << "CPU"
+                                      << "" << 50 << "CPU 50% "
                                       << "CPU 50%" << 100;
-    QTest::newRow("no status") << QVariant(30) << QVariant(60) << false << "" << "" << 50 << "  " << "" << 100;
-    QTest::newRow("no status with texts")
-        << QVariant(30) << QVariant(60) << false << "Load" << "kB" << 50 << "Load  kB" << "Load kB" << 100;
+    QTest::newRow("no status") << QVariant(30) << QVariant(60) << false << ""
+                               << "" << 50 << "  "
+                               << "" << 100;
+    QTest::newRow("no status with texts") << QVariant(30) << QVariant(60) << false << "Load"
+                                          << "kB" << 50 << "Load  kB"
+                                          << "Load kB" << 100;
 }
 
 void tst_usrctlFillgauge::picture()
@@ -327,8 +356,8 @@ void tst_usrctlFillgauge::growsFromEachEdge()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             // Over a back colour other than white the bar is not the fore colour itself.
-            const QRgb expected = bar.contains(x, y) ? notXorPen(rgbOf(0x000000C0), rgbOf(0x00F0FFFF))
-                                                     : rgbOf(0x00F0FFFF);
+            const QRgb expected
+                = bar.contains(x, y) ? notXorPen(rgbOf(0x000000C0), rgbOf(0x00F0FFFF)) : rgbOf(0x00F0FFFF);
             if (image.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16)));
         }
@@ -484,7 +513,8 @@ void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges_data()
     QTest::newRow("Value, the same real") << real << QByteArray("Value") << QVariant(503.0) << false;
     QTest::newRow("Value, a real one pixel less") << real << QByteArray("Value") << QVariant(502.0) << true;
     QTest::newRow("Value, the same as a real") << plain << QByteArray("Value") << QVariant(503.0) << false;
-    QTest::newRow("Value, the same as text") << plain << QByteArray("Value") << QVariant(QStringLiteral("503")) << false;
+    QTest::newRow("Value, the same as text")
+        << plain << QByteArray("Value") << QVariant(QStringLiteral("503")) << false;
     QTest::newRow("Value, under a pixel, same percent") << plain << QByteArray("Value") << QVariant(504) << false;
     QTest::newRow("Value, one pixel less bar") << plain << QByteArray("Value") << QVariant(502) << true;
     QTest::newRow("Value, next percent, same bar") << plain << QByteArray("Value") << QVariant(506) << true;
@@ -499,10 +529,10 @@ void tst_usrctlFillgauge::repaintsOnlyWhenThePictureChanges_data()
     QTest::newRow("TextBefore, the same") << plain << QByteArray("TextBefore") << QVariant(QString()) << false;
     QTest::newRow("TextBefore, new") << plain << QByteArray("TextBefore") << QVariant(QStringLiteral("CPU")) << true;
     QTest::newRow("TextBefore, a blank") << plain << QByteArray("TextBefore") << QVariant(QStringLiteral(" ")) << true;
-    QTest::newRow("TextAfterProgress, the same") << plain << QByteArray("TextAfterProgress") << QVariant(QString())
-                                                 << false;
-    QTest::newRow("TextAfterProgress, new") << plain << QByteArray("TextAfterProgress")
-                                            << QVariant(QStringLiteral("used")) << true;
+    QTest::newRow("TextAfterProgress, the same")
+        << plain << QByteArray("TextAfterProgress") << QVariant(QString()) << false;
+    QTest::newRow("TextAfterProgress, new")
+        << plain << QByteArray("TextAfterProgress") << QVariant(QStringLiteral("used")) << true;
     QTest::newRow("BackColor, the same") << plain << QByteArray("BackColor") << QVariant(kWhite) << false;
     QTest::newRow("BackColor, new") << plain << QByteArray("BackColor") << QVariant(0x00C0FFFFu) << true;
     QTest::newRow("ProgressColor, the same") << plain << QByteArray("ProgressColor") << QVariant(kDarkBlue) << false;
@@ -666,7 +696,8 @@ void tst_usrctlFillgauge::drawingFaultsKeepTheValueAndRaiseUnderTheGaugesName()
     });
     QCOMPARE(error.number(), number);
     QCOMPARE(QString::fromStdString(error.source()), QStringLiteral("usrctlFillgauge"));
-    QCOMPARE(QString::fromStdString(error.description()), QString::fromStdString(FillgaugeError::standardDescription(number)));
+    QCOMPARE(QString::fromStdString(error.description()),
+             QString::fromStdString(FillgaugeError::standardDescription(number)));
     // The write stored its value before the painting failed; it was not
     // announced, and the picture is the one from before.
     if (faultyText)
@@ -881,8 +912,10 @@ void tst_usrctlFillgauge::textBeforeIsStoredAsTextBeforeProgress_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("textBefore");
 
-    QTest::newRow("TextBeforeProgress") << "TextBeforeProgress" << "CPU";
-    QTest::newRow("TextBefore is not a key") << "TextBefore" << "";
+    QTest::newRow("TextBeforeProgress") << "TextBeforeProgress"
+                                        << "CPU";
+    QTest::newRow("TextBefore is not a key") << "TextBefore"
+                                             << "";
 }
 
 void tst_usrctlFillgauge::textBeforeIsStoredAsTextBeforeProgress()

@@ -87,7 +87,8 @@ void makeDamageableStore(const QString& path)
     QCOMPARE(store.createKey(root, "SOFTWARE\\Damaged\\A", a), ERROR_SUCCESS);
     QCOMPARE(store.createKey(root, "SOFTWARE\\Damaged\\B", b), ERROR_SUCCESS);
     auto put = [&store](KeyId key, const std::string& name, const std::string& data) {
-        return store.setValue(key, name, REG_SZ, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        return store.setValue(key, name, REG_SZ,
+                              std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
     };
     for (int i = 0; i < 300; ++i)
         QCOMPARE(put(a, "Value" + std::to_string(i), "data of value " + std::to_string(i) + std::string(20, '.')),
@@ -195,12 +196,12 @@ void tst_RegistryStore::defaultPath_data()
     QTest::addColumn<QByteArray>("home");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("HIVELINK_STORE first") << QByteArray("/tmp/x.db") << QByteArray("/xdg") << QByteArray("/home/u")
-                                          << "/tmp/x.db";
+    QTest::newRow("HIVELINK_STORE first")
+        << QByteArray("/tmp/x.db") << QByteArray("/xdg") << QByteArray("/home/u") << "/tmp/x.db";
     QTest::newRow("XDG_DATA_HOME") << QByteArray() << QByteArray("/xdg") << QByteArray("/home/u")
                                    << "/xdg/hivelink/registry.db";
-    QTest::newRow("relative XDG_DATA_HOME is ignored") << QByteArray() << QByteArray("data") << QByteArray("/home/u")
-                                                       << "/home/u/.local/share/hivelink/registry.db";
+    QTest::newRow("relative XDG_DATA_HOME is ignored")
+        << QByteArray() << QByteArray("data") << QByteArray("/home/u") << "/home/u/.local/share/hivelink/registry.db";
     QTest::newRow("home") << QByteArray() << QByteArray() << QByteArray("/home/u")
                           << "/home/u/.local/share/hivelink/registry.db";
 }
@@ -353,8 +354,9 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
         auto& writer = writers.emplace_back(std::make_unique<QProcess>());
         // To a file: a writer blocked on a full pipe would hold up the others.
         writer->setStandardErrorFile(QStringLiteral("%1/W%2.err").arg(fixture.folder()).arg(i));
-        writer->start(QStringLiteral(HIVELINK_WRITER), {"first", fixture.folder(), QString::number(kStores),
-                                                         QString::number(kWrites), QStringLiteral("W%1").arg(i)});
+        writer->start(QStringLiteral(HIVELINK_WRITER),
+                      {"first", fixture.folder(), QString::number(kStores), QString::number(kWrites),
+                       QStringLiteral("W%1").arg(i)});
     }
     for (auto& writer : writers)
         QVERIFY(writer->waitForStarted());
@@ -394,8 +396,11 @@ void tst_RegistryStore::manyProcessesSettingUpANewStoreLoseNothing()
             }
         }
     }
-    QVERIFY2(lost == 0, qPrintable(QStringLiteral("%1 of %2 writes lost, the first %3")
-                                       .arg(lost).arg(kWriters * kStores * kWrites).arg(firstLost)));
+    QVERIFY2(lost == 0,
+             qPrintable(QStringLiteral("%1 of %2 writes lost, the first %3")
+                            .arg(lost)
+                            .arg(kWriters * kStores * kWrites)
+                            .arg(firstLost)));
 }
 
 void tst_RegistryStore::writerKilledMidWriteLeavesIntactStore()

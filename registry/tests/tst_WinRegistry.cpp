@@ -40,8 +40,8 @@ private:
 std::uint64_t fileTimeNow()
 {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100) +
-           116444736000000000ULL;
+    return static_cast<std::uint64_t>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100)
+        + 116444736000000000ULL;
 }
 
 } // namespace
@@ -181,10 +181,14 @@ void tst_WinRegistry::badParameters()
     QCOMPARE(RegQueryValueExA(key.handle(), "V", nullptr, nullptr, buffer, nullptr), ERROR_INVALID_PARAMETER);
     QCOMPARE(RegSetValueExA(key.handle(), "V", 1, REG_SZ, buffer, 1), ERROR_INVALID_PARAMETER);
     QCOMPARE(RegSetValueExA(key.handle(), "V", 0, REG_SZ, nullptr, 1), ERROR_INVALID_PARAMETER);
-    QCOMPARE(RegEnumKeyExA(key.handle(), 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_PARAMETER);
-    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_PARAMETER);
-    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, &length, &reserved, nullptr, nullptr, nullptr), ERROR_INVALID_PARAMETER);
-    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, &length, nullptr, className, nullptr, nullptr), ERROR_INVALID_PARAMETER);
+    QCOMPARE(RegEnumKeyExA(key.handle(), 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr),
+             ERROR_INVALID_PARAMETER);
+    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, nullptr, nullptr, nullptr, nullptr, nullptr),
+             ERROR_INVALID_PARAMETER);
+    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, &length, &reserved, nullptr, nullptr, nullptr),
+             ERROR_INVALID_PARAMETER);
+    QCOMPARE(RegEnumKeyExA(key.handle(), 0, name, &length, nullptr, className, nullptr, nullptr),
+             ERROR_INVALID_PARAMETER);
     // No data at all is an empty value.
     QCOMPARE(RegSetValueExA(key.handle(), "Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
     size = 99;
@@ -251,9 +255,10 @@ void tst_WinRegistry::keyPaths_data()
     QTest::newRow("leading backslash") << "\\SOFTWARE" << ERROR_BAD_PATHNAME << ERROR_BAD_PATHNAME;
     QTest::newRow("empty name inside") << "SOFTWARE\\\\Maker" << ERROR_BAD_PATHNAME << ERROR_BAD_PATHNAME;
     QTest::newRow("name of 255 bytes") << "SOFTWARE\\" + name255 << ERROR_SUCCESS << ERROR_SUCCESS;
-    QTest::newRow("name of 256 bytes") << "SOFTWARE\\" + name255 + "n" << ERROR_INVALID_PARAMETER << ERROR_INVALID_PARAMETER;
-    QTest::newRow("512 levels") << QStringList(512, QStringLiteral("k")).join(QLatin1Char('\\'))
-                                << ERROR_SUCCESS << ERROR_SUCCESS;
+    QTest::newRow("name of 256 bytes") << "SOFTWARE\\" + name255 + "n" << ERROR_INVALID_PARAMETER
+                                       << ERROR_INVALID_PARAMETER;
+    QTest::newRow("512 levels") << QStringList(512, QStringLiteral("k")).join(QLatin1Char('\\')) << ERROR_SUCCESS
+                                << ERROR_SUCCESS;
     QTest::newRow("513 levels") << QStringList(513, QStringLiteral("k")).join(QLatin1Char('\\'))
                                 << ERROR_INVALID_PARAMETER << ERROR_FILE_NOT_FOUND;
 }
@@ -289,7 +294,8 @@ void tst_WinRegistry::enumerationInNameOrder()
         char className[4] = {'x', 'x', 'x', 'x'};
         DWORD classLength = sizeof className;
         FILETIME written{};
-        const LONG rc = RegEnumKeyExA(parent.handle(), index, name, &length, nullptr, className, &classLength, &written);
+        const LONG rc
+            = RegEnumKeyExA(parent.handle(), index, name, &length, nullptr, className, &classLength, &written);
         if (rc == ERROR_NO_MORE_ITEMS)
             break;
         QCOMPARE(rc, ERROR_SUCCESS);

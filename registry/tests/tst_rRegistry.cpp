@@ -52,10 +52,10 @@ void addManySubkeys(const QString& store, int count)
     save(HKEY_CURRENT_USER, "SOFTWARE\\Many", "v", "1");
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(store.toUtf8().constData(), &db), SQLITE_OK);
-    const std::string sql =
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
-        ") INSERT INTO keys(parent, name, fold, written) SELECT (SELECT id FROM keys WHERE fold = 'MANY'), "
-        "printf('k%05d', i), printf('K%05d', i), 0 FROM n";
+    const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
+        + std::to_string(count)
+        + ") INSERT INTO keys(parent, name, fold, written) SELECT (SELECT id FROM keys WHERE fold = 'MANY'), "
+          "printf('k%05d', i), printf('K%05d', i), 0 FROM n";
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -140,10 +140,12 @@ void tst_rRegistry::valueOfEachType_data()
     QTest::newRow("REG_DWORD FFFFFFFF") << REG_DWORD << QByteArray::fromHex("ffffffff") << QByteArray("-1");
     QTest::newRow("REG_DWORD 80000000") << REG_DWORD << QByteArray::fromHex("00000080") << QByteArray("-2147483648");
     QTest::newRow("REG_DWORD of 8 bytes") << REG_DWORD << QByteArray::fromHex("0100000000000000") << QByteArray();
-    QTest::newRow("REG_BINARY two bytes fill the low ones") << REG_BINARY << QByteArray::fromHex("3412") << QByteArray("4660");
+    QTest::newRow("REG_BINARY two bytes fill the low ones")
+        << REG_BINARY << QByteArray::fromHex("3412") << QByteArray("4660");
     QTest::newRow("REG_BINARY empty") << REG_BINARY << QByteArray() << QByteArray("0");
     QTest::newRow("REG_BINARY five bytes") << REG_BINARY << QByteArray::fromHex("0102030405") << QByteArray();
-    QTest::newRow("REG_MULTI_SZ two strings") << REG_MULTI_SZ << QByteArray("first\0second\0\0", 14) << QByteArray("first");
+    QTest::newRow("REG_MULTI_SZ two strings")
+        << REG_MULTI_SZ << QByteArray("first\0second\0\0", 14) << QByteArray("first");
     QTest::newRow("REG_SZ zero length") << REG_SZ << QByteArray() << QByteArray();
     QTest::newRow("REG_SZ with terminator") << REG_SZ << QByteArray("abc\0", 4) << QByteArray("abc");
     QTest::newRow("REG_SZ without terminator") << REG_SZ << QByteArray("abc") << QByteArray("abc");
@@ -169,16 +171,24 @@ void tst_rRegistry::enumeration_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("no filter") << "SOFTWARE\\Enum" << "" << QByteArray("Alpha\r\nBeta\r\n");
-    QTest::newRow("filter eta") << "SOFTWARE\\Enum" << "eta" << QByteArray("Beta\r\n");
-    QTest::newRow("filter ETA is case-sensitive") << "SOFTWARE\\Enum" << "ETA" << QByteArray();
-    QTest::newRow("filter a") << "SOFTWARE\\Enum" << "a" << QByteArray("Alpha\r\nBeta\r\n");
-    QTest::newRow("filter Al") << "SOFTWARE\\Enum" << "Al" << QByteArray("Alpha\r\n");
-    QTest::newRow("only direct subkeys") << "SOFTWARE\\Enum\\Alpha" << "" << QByteArray("Inner\r\n");
-    QTest::newRow("key without subkeys") << "SOFTWARE\\Enum\\Beta" << "" << QByteArray();
-    QTest::newRow("missing key") << "SOFTWARE\\Nowhere" << "" << QByteArray();
-    QTest::newRow("longest names whole")
-        << "SOFTWARE\\Long" << "" << QByteArray(255, 'k') + "\r\nZed\r\n";
+    QTest::newRow("no filter") << "SOFTWARE\\Enum"
+                               << "" << QByteArray("Alpha\r\nBeta\r\n");
+    QTest::newRow("filter eta") << "SOFTWARE\\Enum"
+                                << "eta" << QByteArray("Beta\r\n");
+    QTest::newRow("filter ETA is case-sensitive") << "SOFTWARE\\Enum"
+                                                  << "ETA" << QByteArray();
+    QTest::newRow("filter a") << "SOFTWARE\\Enum"
+                              << "a" << QByteArray("Alpha\r\nBeta\r\n");
+    QTest::newRow("filter Al") << "SOFTWARE\\Enum"
+                               << "Al" << QByteArray("Alpha\r\n");
+    QTest::newRow("only direct subkeys") << "SOFTWARE\\Enum\\Alpha"
+                                         << "" << QByteArray("Inner\r\n");
+    QTest::newRow("key without subkeys") << "SOFTWARE\\Enum\\Beta"
+                                         << "" << QByteArray();
+    QTest::newRow("missing key") << "SOFTWARE\\Nowhere"
+                                 << "" << QByteArray();
+    QTest::newRow("longest names whole") << "SOFTWARE\\Long"
+                                         << "" << QByteArray(255, 'k') + "\r\nZed\r\n";
 }
 
 void tst_rRegistry::enumeration()
@@ -206,8 +216,8 @@ void tst_rRegistry::enumerationIndexOverflows_data()
     // The index is a 16-bit signed number: 0 .. 32767 are fine, the step past
     // the last one fails even when the key has no further subkeys.
     QTest::newRow("32767 subkeys") << 32767 << "" << false << QByteArray::fromStdString(manyNames(0, 32767));
-    QTest::newRow("32767 subkeys, filter") << 32767 << "k3276" << false
-                                           << QByteArray::fromStdString(manyNames(32760, 32767));
+    QTest::newRow("32767 subkeys, filter")
+        << 32767 << "k3276" << false << QByteArray::fromStdString(manyNames(32760, 32767));
     QTest::newRow("32768 subkeys") << 32768 << "" << true << QByteArray();
     QTest::newRow("32768 subkeys, filter") << 32768 << "k00001" << true << QByteArray();
 }
@@ -222,8 +232,9 @@ void tst_rRegistry::enumerationIndexOverflows()
     addManySubkeys(store.path(), count);
     const rRegistry registry;
     if (overflows) {
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
-                                 registry.RegQueryEnumKeyExValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", filter.toStdString()));
+        QVERIFY_THROWS_EXCEPTION(
+            std::overflow_error,
+            registry.RegQueryEnumKeyExValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", filter.toStdString()));
         // The failed call left no key open behind it.
         QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Many", "v"), std::string("1"));
     } else {
@@ -282,12 +293,28 @@ void tst_rRegistry::namesIgnoreCase_data()
     QTest::addColumn<QString>("otherName");
 
     QTest::newRow("ASCII") << QString::fromStdString(kVelomark) << "Username"
-                           << "software\\QUILLON INC.\\velomark" << "USERNAME";
-    QTest::newRow("Latin-1") << "SOFTWARE\\Äpfel" << "Ölpreis" << "software\\äPFEL" << "ÖLPREIS";
-    QTest::newRow("y diaeresis") << "SOFTWARE\\ÿ" << "ÿ" << "SOFTWARE\\Ÿ" << "Ÿ";
-    QTest::newRow("Latin Extended-A") << "SOFTWARE\\Šťastný" << "Œuvre" << "SOFTWARE\\šŤASTNÝ" << "œUVRE";
-    QTest::newRow("Greek") << "SOFTWARE\\Αλφα" << "Ωμέγα ς" << "SOFTWARE\\αΛΦΑ" << "ωΜΈΓΑ Σ";
-    QTest::newRow("Cyrillic") << "SOFTWARE\\Привет" << "Ёж" << "SOFTWARE\\пРИВЕТ" << "ёЖ";
+                           << "software\\QUILLON INC.\\velomark"
+                           << "USERNAME";
+    QTest::newRow("Latin-1") << "SOFTWARE\\Äpfel"
+                             << "Ölpreis"
+                             << "software\\äPFEL"
+                             << "ÖLPREIS";
+    QTest::newRow("y diaeresis") << "SOFTWARE\\ÿ"
+                                 << "ÿ"
+                                 << "SOFTWARE\\Ÿ"
+                                 << "Ÿ";
+    QTest::newRow("Latin Extended-A") << "SOFTWARE\\Šťastný"
+                                      << "Œuvre"
+                                      << "SOFTWARE\\šŤASTNÝ"
+                                      << "œUVRE";
+    QTest::newRow("Greek") << "SOFTWARE\\Αλφα"
+                           << "Ωμέγα ς"
+                           << "SOFTWARE\\αΛΦΑ"
+                           << "ωΜΈΓΑ Σ";
+    QTest::newRow("Cyrillic") << "SOFTWARE\\Привет"
+                              << "Ёж"
+                              << "SOFTWARE\\пРИВЕТ"
+                              << "ёЖ";
 }
 
 void tst_rRegistry::namesIgnoreCase()
@@ -324,10 +351,14 @@ void tst_rRegistry::distinctNamesStayDistinct_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("other");
 
-    QTest::newRow("sharp s") << "Straße" << "STRASSE";
-    QTest::newRow("accent") << "a" << "á";
-    QTest::newRow("dotless i") << "i" << "ı";
-    QTest::newRow("trailing blank") << "Name" << "Name ";
+    QTest::newRow("sharp s") << "Straße"
+                             << "STRASSE";
+    QTest::newRow("accent") << "a"
+                            << "á";
+    QTest::newRow("dotless i") << "i"
+                               << "ı";
+    QTest::newRow("trailing blank") << "Name"
+                                    << "Name ";
 }
 
 void tst_rRegistry::distinctNamesStayDistinct()
@@ -338,8 +369,10 @@ void tst_rRegistry::distinctNamesStayDistinct()
     const rRegistry registry;
     save(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", name.toStdString(), "one");
     save(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", other.toStdString(), "two");
-    QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", name.toStdString()), std::string("one"));
-    QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", other.toStdString()), std::string("two"));
+    QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", name.toStdString()),
+             std::string("one"));
+    QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, "SOFTWARE\\Distinct", other.toStdString()),
+             std::string("two"));
 }
 
 void tst_rRegistry::textKeepsItsBytes_data()
@@ -375,8 +408,9 @@ void tst_rRegistry::namesWithNulNameNothing()
     QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, kVelomark, std::string("User\0name", 9)), std::string());
     save(HKEY_CURRENT_USER, std::string("SOFTWARE\0Other", 14), "User", "lost");
     QVERIFY(!keyExists(HKEY_CURRENT_USER, "SOFTWARE\\Other"));
-    QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, std::string("SOFTWARE\\Quillon Inc.\\Velomark\0", 31), "User"),
-             std::string());
+    QCOMPARE(
+        registry.RegQueryStringValue(HKEY_CURRENT_USER, std::string("SOFTWARE\\Quillon Inc.\\Velomark\0", 31), "User"),
+        std::string());
     registry.RegDeleteThisValue(HKEY_CURRENT_USER, kVelomark, std::string("User\0x", 6));
     QCOMPARE(registry.RegQueryStringValue(HKEY_CURRENT_USER, kVelomark, "User"), std::string("kept"));
 }

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 using hivelink::HKEY_CURRENT_USER;
 using hivelink::testing::pattern;
 
@@ -98,6 +97,8 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
         }
     }
-    std::fprintf(stderr, "usage: hivelink-test-writer batch PREFIX COUNT | first FOLDER STORES WRITES PREFIX | endless | session\n");
+    std::fprintf(
+        stderr,
+        "usage: hivelink-test-writer batch PREFIX COUNT | first FOLDER STORES WRITES PREFIX | endless | session\n");
     return 2;
 }

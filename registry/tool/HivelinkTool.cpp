@@ -47,10 +47,8 @@ struct Root {
 };
 
 constexpr Root kRoots[] = {
-    {"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
-    {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-    {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-    {"HKU", "HKEY_USERS", HKEY_USERS},
+    {"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},    {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+    {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},  {"HKU", "HKEY_USERS", HKEY_USERS},
     {nullptr, "HKEY_VELOMARK_DATA", HKEY_VELOMARK_DATA},
 };
 
@@ -60,14 +58,10 @@ struct TypeName {
 };
 
 constexpr TypeName kTypes[] = {
-    {"REG_NONE", REG_NONE},
-    {"REG_SZ", REG_SZ},
-    {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-    {"REG_BINARY", REG_BINARY},
-    {"REG_DWORD", REG_DWORD},
-    {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
-    {"REG_LINK", REG_LINK},
-    {"REG_MULTI_SZ", REG_MULTI_SZ},
+    {"REG_NONE", REG_NONE},           {"REG_SZ", REG_SZ},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ}, {"REG_BINARY", REG_BINARY},
+    {"REG_DWORD", REG_DWORD},         {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+    {"REG_LINK", REG_LINK},           {"REG_MULTI_SZ", REG_MULTI_SZ},
     {"REG_QWORD", REG_QWORD},
 };
 
@@ -116,8 +110,7 @@ std::string display(const StoredValue& value)
     const std::string_view bytes(reinterpret_cast<const char*>(value.data.data()), value.data.size());
     switch (value.type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-        return std::string(bytes.substr(0, bytes.find('\0')));
+    case REG_EXPAND_SZ: return std::string(bytes.substr(0, bytes.find('\0')));
     case REG_MULTI_SZ: {
         // The list ends at its first empty string (the closing NUL).
         std::string out;
@@ -141,8 +134,7 @@ std::string display(const StoredValue& value)
         if (value.data.size() == 8)
             return std::to_string(littleEndian(value.data));
         break;
-    default:
-        break;
+    default: break;
     }
     return hexBytes(value.data);
 }
@@ -262,7 +254,7 @@ std::string HivelinkTool::manualPage()
 struct HivelinkTool::Options {
     std::string command;
     std::vector<std::string> positional;
-    std::optional<std::string> value;   // "" for /ve
+    std::optional<std::string> value; // "" for /ve
     std::optional<std::string> type;
     std::optional<std::string> data;
     std::optional<std::string> separator;
@@ -271,7 +263,9 @@ struct HivelinkTool::Options {
     std::string subPath;
 };
 
-HivelinkTool::HivelinkTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+HivelinkTool::HivelinkTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err)
+{
+}
 
 int HivelinkTool::usageError(const std::string& message)
 {
@@ -298,16 +292,18 @@ int HivelinkTool::run(const std::vector<std::string>& arguments)
 
     // Switches begin with "/" or "-"; an unknown "/..." is taken as a file
     // path, since paths begin with "/" here.
-    const std::string allowed = command == "QUERY" ? "V VE" : command == "ADD" ? "V VE T D S F" : command == "DELETE" ? "V VE F" : "Y";
-    auto permitted = [&](const std::string& name) {
-        return (" " + allowed + " ").find(" " + name + " ") != std::string::npos;
-    };
+    const std::string allowed = command == "QUERY" ? "V VE"
+        : command == "ADD"                         ? "V VE T D S F"
+        : command == "DELETE"                      ? "V VE F"
+                                                   : "Y";
+    auto permitted
+        = [&](const std::string& name) { return (" " + allowed + " ").find(" " + name + " ") != std::string::npos; };
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool switchLike = argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-');
         const std::string name = switchLike ? upper(argument.substr(1)) : std::string();
-        const bool known = name == "V" || name == "VE" || name == "T" || name == "D" || name == "S" ||
-                           name == "F" || name == "Y";
+        const bool known
+            = name == "V" || name == "VE" || name == "T" || name == "D" || name == "S" || name == "F" || name == "Y";
         if (!switchLike || (!known && argument[0] == '/')) {
             options.positional.push_back(argument);
             continue;
@@ -316,8 +312,10 @@ int HivelinkTool::run(const std::vector<std::string>& arguments)
             return usageError("Invalid switch \"" + argument + "\" for " + arguments[0] + ".");
         if (name == "F" || name == "Y")
             continue;
-        std::optional<std::string>* target = name == "T" ? &options.type : name == "D" ? &options.data
-                                           : name == "S" ? &options.separator : &options.value;
+        std::optional<std::string>* target = name == "T" ? &options.type
+            : name == "D"                                ? &options.data
+            : name == "S"                                ? &options.separator
+                                                         : &options.value;
         if (target->has_value())
             return usageError(name == "V" || name == "VE" ? "Give one of /v NAME and /ve, once."
                                                           : "The switch \"" + argument + "\" is given twice.");
@@ -343,7 +341,8 @@ int HivelinkTool::run(const std::vector<std::string>& arguments)
         if ((root.shortName && rootName == root.shortName) || rootName == root.longName)
             options.root = root.handle;
     if (options.root == 0)
-        return usageError("Invalid key name \"" + key + "\": it must begin with HKCR, HKCU, HKLM, HKU or a root's full name.");
+        return usageError("Invalid key name \"" + key
+                          + "\": it must begin with HKCR, HKCU, HKLM, HKU or a root's full name.");
     options.subPath = slash == std::string::npos ? std::string() : key.substr(slash + 1);
 
     if (command == "QUERY")
@@ -362,9 +361,7 @@ int failure(std::ostream& err, LONG rc, const std::string& key)
 {
     switch (rc) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_KEY_DELETED:
-        err << kNotFound << '\n';
-        return HivelinkTool::NotFound;
+    case ERROR_KEY_DELETED: err << kNotFound << '\n'; return HivelinkTool::NotFound;
     case ERROR_BAD_PATHNAME:
         err << "ERROR: Invalid key name \"" << key << "\": it holds an empty name.\n";
         return HivelinkTool::BadUsage;
@@ -421,10 +418,10 @@ int HivelinkTool::add(const Options& options)
         const std::string wanted = upper(*options.type);
         const auto found = std::find_if(std::begin(kTypes), std::end(kTypes),
                                         [&](const TypeName& entry) { return wanted == entry.name; });
-        if (found == std::end(kTypes) ||
-            std::find(std::begin(kAddableTypes), std::end(kAddableTypes), found->type) == std::end(kAddableTypes))
-            return usageError("Invalid type \"" + *options.type +
-                              "\": use REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY or REG_MULTI_SZ.");
+        if (found == std::end(kTypes)
+            || std::find(std::begin(kAddableTypes), std::end(kAddableTypes), found->type) == std::end(kAddableTypes))
+            return usageError("Invalid type \"" + *options.type
+                              + "\": use REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY or REG_MULTI_SZ.");
         type = found->type;
     }
     if (!options.value && (options.type || options.data || options.separator))
@@ -442,8 +439,8 @@ int HivelinkTool::add(const Options& options)
     case REG_DWORD: {
         std::uint32_t number = 0;
         if (!parseNumber(text, number))
-            return usageError("Invalid REG_DWORD data \"" + text +
-                              "\": give a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF).");
+            return usageError("Invalid REG_DWORD data \"" + text
+                              + "\": give a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF).");
         data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
                 static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
         break;
@@ -467,15 +464,14 @@ int HivelinkTool::add(const Options& options)
         data.push_back(0);
         break;
     }
-    default:
-        appendString(data, text);
-        break;
+    default: appendString(data, text); break;
     }
 
     RegistryStore store(RegistryStore::defaultPath());
     const std::string& keyText = options.positional[0];
     KeyId key = 0;
-    if (const LONG rc = store.createKey(RegistryStore::rootKey(options.root), options.subPath, key); rc != ERROR_SUCCESS)
+    if (const LONG rc = store.createKey(RegistryStore::rootKey(options.root), options.subPath, key);
+        rc != ERROR_SUCCESS)
         return failure(m_err, rc, keyText);
     if (options.value) {
         if (const LONG rc = store.setValue(key, *options.value, type, data); rc != ERROR_SUCCESS) {

@@ -9,7 +9,12 @@ namespace hivelink {
 // The command-line tool: query, add, delete and export registry values.
 class HivelinkTool {
 public:
-    enum ExitCode { Success = 0, NotFound = 1, BadUsage = 2, Failed = 3 };
+    enum ExitCode {
+        Success = 0,
+        NotFound = 1,
+        BadUsage = 2,
+        Failed = 3
+    };
 
     HivelinkTool(std::ostream& out, std::ostream& err);
 

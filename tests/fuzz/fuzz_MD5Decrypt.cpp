@@ -16,10 +16,8 @@ bool allowed(const velomark::RuntimeError& e)
     switch (e.number()) {
     case velomark::aMD5::kErrKeyMissing:
     case velomark::aMD5::kErrKeyUnusable:
-    case velomark::err::Overflow:
-        return true;
-    default:
-        return false;
+    case velomark::err::Overflow: return true;
+    default: return false;
     }
 }
 

@@ -4,13 +4,13 @@
 // the list, or applies it and disables the export, or raises one of the
 // errors the import is known to give. What an import applied, written again
 // and read back, gives the same results.
-#include "vocabulary/Catalogue.h"
-#include "exchange/RecordedResults.h"
-#include "exchange/ResultFile.h"
 #include "cryptoapi/CryptoApi.h"
 #include "cryptoapi/KeyContainerStore.h"
+#include "exchange/RecordedResults.h"
+#include "exchange/ResultFile.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/Text.h"
+#include "vocabulary/Catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,8 +33,8 @@ void check(bool condition)
 
 bool untouched(const RecordedResults& target)
 {
-    return !target.category() && target.writes().empty() && !target.exportDisabled() &&
-           target.rows() == RecordedResults().rows();
+    return !target.category() && target.writes().empty() && !target.exportDisabled()
+        && target.rows() == RecordedResults().rows();
 }
 
 // Writes what the import left in the list and reads it back.
@@ -56,8 +56,7 @@ void rewrite(const RecordedResults& first)
     }
 }
 
-template <typename Import>
-void import(Import&& run)
+template <typename Import> void import(Import&& run)
 {
     RecordedResults target;
     try {
@@ -77,10 +76,8 @@ void import(Import&& run)
             check(untouched(target));
             break;
         case RecordedResults::kElementNotFound:
-        case err::ObjectErrorBase:
-            break;
-        default:
-            std::abort();
+        case err::ObjectErrorBase: break;
+        default: std::abort();
         }
     }
 }
@@ -97,7 +94,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    import([&](RecordedResults& target) { return ResultFile::ReadContent(bytes, target); });
-    import([&](RecordedResults& target) { return ResultFile::Apply(bytes, target); });
+    import([&](RecordedResults& target) { return ResultFile::ReadContent(bytes, target);
+});
+    import([&](RecordedResults& target) { return ResultFile::Apply(bytes, target);
+    });
     return 0;
-}
+    }

@@ -25,8 +25,7 @@ void expectError(F&& call, std::int32_t number, const std::string& source, const
 
 // Runs call and checks that it raises the runtime's own error number, with
 // the program as source and the runtime's text.
-template <typename F>
-void expectRuntimeError(F&& call, std::int32_t number)
+template <typename F> void expectRuntimeError(F&& call, std::int32_t number)
 {
     expectError(std::forward<F>(call), number, kRuntimeErrorSource, RuntimeError::standardDescription(number));
 }

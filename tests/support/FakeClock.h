@@ -13,8 +13,7 @@ namespace velomark::testing {
 // the program's clock and yield hook while it lives.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(DateTime start)
-        : seconds_(start.totalSeconds())
+    explicit FakeClock(DateTime start) : seconds_(start.totalSeconds())
     {
         setClock(this);
         setYieldHook(&FakeClock::onYield, this);

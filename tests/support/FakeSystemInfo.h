@@ -41,10 +41,26 @@ public:
     std::vector<std::string> calls;
     int created = 0;
 
-    std::unique_ptr<OsInfo> createOsInfo() override { ++created; return std::make_unique<Os>(*this); }
-    std::unique_ptr<CpuInfo> createCpuInfo() override { ++created; return std::make_unique<Cpu>(*this); }
-    std::unique_ptr<MemoryInfo> createMemoryInfo() override { ++created; return std::make_unique<Memory>(*this); }
-    std::unique_ptr<CpuLoadQuery> createCpuLoadQuery() override { ++created; return std::make_unique<Query>(*this); }
+    std::unique_ptr<OsInfo> createOsInfo() override
+    {
+        ++created;
+        return std::make_unique<Os>(*this);
+    }
+    std::unique_ptr<CpuInfo> createCpuInfo() override
+    {
+        ++created;
+        return std::make_unique<Cpu>(*this);
+    }
+    std::unique_ptr<MemoryInfo> createMemoryInfo() override
+    {
+        ++created;
+        return std::make_unique<Memory>(*this);
+    }
+    std::unique_ptr<CpuLoadQuery> createCpuLoadQuery() override
+    {
+        ++created;
+        return std::make_unique<Query>(*this);
+    }
     std::unique_ptr<CpuLoadCounter> createCpuLoadCounter() override
     {
         ++created;
@@ -72,16 +88,36 @@ private:
 
     struct Os final : OsInfo {
         FakeSystemInfo& f;
-        explicit Os(FakeSystemInfo& fake) : f(fake) {}
-        void GetOSBuild(std::string& s) override { f.calls.push_back("GetOSBuild"); s = f.osBuild; }
-        void GetOSName(std::string& s) override { f.calls.push_back("GetOSName"); s = f.osName; }
-        void GetOSServicePack(std::string& s) override { f.calls.push_back("GetOSServicePack"); s = f.servicePack; }
-        void GetOSIsNT(bool& b) override { f.calls.push_back("GetOSIsNT"); b = f.isNT; }
+        explicit Os(FakeSystemInfo& fake) : f(fake) { }
+        void GetOSBuild(std::string& s) override
+        {
+            f.calls.push_back("GetOSBuild");
+            s = f.osBuild;
+        }
+        void GetOSName(std::string& s) override
+        {
+            f.calls.push_back("GetOSName");
+            s = f.osName;
+        }
+        void GetOSServicePack(std::string& s) override
+        {
+            f.calls.push_back("GetOSServicePack");
+            s = f.servicePack;
+        }
+        void GetOSIsNT(bool& b) override
+        {
+            f.calls.push_back("GetOSIsNT");
+            b = f.isNT;
+        }
     };
     struct Cpu final : CpuInfo {
         FakeSystemInfo& f;
-        explicit Cpu(FakeSystemInfo& fake) : f(fake) {}
-        void GetCPUCount(std::int32_t& n) override { f.calls.push_back("GetCPUCount"); n = f.cpuCount; }
+        explicit Cpu(FakeSystemInfo& fake) : f(fake) { }
+        void GetCPUCount(std::int32_t& n) override
+        {
+            f.calls.push_back("GetCPUCount");
+            n = f.cpuCount;
+        }
         void GetCPUIdentifier(std::int32_t n, std::string& s) override
         {
             f.calls.push_back("GetCPUIdentifier");
@@ -105,28 +141,60 @@ private:
     };
     struct Memory final : MemoryInfo {
         FakeSystemInfo& f;
-        explicit Memory(FakeSystemInfo& fake) : f(fake) {}
-        void GetPageFileFree(std::int32_t& v) override { f.calls.push_back("GetPageFileFree"); v = f.pageFileFree; }
-        void GetPhysicalFree(std::int32_t& v) override { f.calls.push_back("GetPhysicalFree"); v = f.physicalFree; }
-        void GetPageFileTotal(std::int32_t& v) override { f.calls.push_back("GetPageFileTotal"); v = f.pageFileTotal; }
-        void GetPhysicalTotal(std::int32_t& v) override { f.calls.push_back("GetPhysicalTotal"); v = f.physicalTotal; }
-        void GetVirtualTotal(std::int32_t& v) override { f.calls.push_back("GetVirtualTotal"); v = f.virtualTotal; }
+        explicit Memory(FakeSystemInfo& fake) : f(fake) { }
+        void GetPageFileFree(std::int32_t& v) override
+        {
+            f.calls.push_back("GetPageFileFree");
+            v = f.pageFileFree;
+        }
+        void GetPhysicalFree(std::int32_t& v) override
+        {
+            f.calls.push_back("GetPhysicalFree");
+            v = f.physicalFree;
+        }
+        void GetPageFileTotal(std::int32_t& v) override
+        {
+            f.calls.push_back("GetPageFileTotal");
+            v = f.pageFileTotal;
+        }
+        void GetPhysicalTotal(std::int32_t& v) override
+        {
+            f.calls.push_back("GetPhysicalTotal");
+            v = f.physicalTotal;
+        }
+        void GetVirtualTotal(std::int32_t& v) override
+        {
+            f.calls.push_back("GetVirtualTotal");
+            v = f.virtualTotal;
+        }
     };
     struct Query final : CpuLoadQuery {
         FakeSystemInfo& f;
-        explicit Query(FakeSystemInfo& fake) : f(fake) {}
-        void GetLoad(std::int32_t& v) override { f.calls.push_back("CpuLoadQuery.GetLoad"); v = take(f.queryLoads); }
+        explicit Query(FakeSystemInfo& fake) : f(fake) { }
+        void GetLoad(std::int32_t& v) override
+        {
+            f.calls.push_back("CpuLoadQuery.GetLoad");
+            v = take(f.queryLoads);
+        }
     };
     struct Counter final : CpuLoadCounter {
         FakeSystemInfo& f;
-        explicit Counter(FakeSystemInfo& fake) : f(fake) {}
-        void StartLoad() override { f.calls.push_back("StartLoad"); ++f.counterStarts; }
+        explicit Counter(FakeSystemInfo& fake) : f(fake) { }
+        void StartLoad() override
+        {
+            f.calls.push_back("StartLoad");
+            ++f.counterStarts;
+        }
         void GetLoad(std::int32_t& v) override
         {
             f.calls.push_back("CpuLoadCounter.GetLoad");
             v = take(f.counterLoads);
         }
-        void StopLoad() override { f.calls.push_back("StopLoad"); ++f.counterStops; }
+        void StopLoad() override
+        {
+            f.calls.push_back("StopLoad");
+            ++f.counterStops;
+        }
     };
 };
 

@@ -17,12 +17,12 @@ namespace fillgauge {
 // "Fillgauge"; the control raises them again under its own name.
 class FILLGAUGE_EXPORT FillgaugeFigures {
 public:
-    float share = 0.0f;      // Value / MaxValue * 100, 0 unless MaxValue > 0
+    float share = 0.0f; // Value / MaxValue * 100, 0 unless MaxValue > 0
     std::int32_t percent = 0; // share rounded, halves up
-    float fraction = 0.0f;   // share / 100, not rounded
-    QString percentText;     // "50%", or empty without ShowStatus
-    QString measuredText;    // the text that centres the picture
-    QString printedText;     // the text that is drawn, always with both blanks
+    float fraction = 0.0f; // share / 100, not rounded
+    QString percentText; // "50%", or empty without ShowStatus
+    QString measuredText; // the text that centres the picture
+    QString printedText; // the text that is drawn, always with both blanks
 
     static FillgaugeFigures compute(const QVariant& value, const QVariant& maxValue, bool showStatus,
                                     const QString& textBefore, const QString& textAfterProgress);

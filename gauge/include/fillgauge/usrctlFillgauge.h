@@ -131,13 +131,16 @@ private:
         QString textAfterProgress;
         bool showStatus = true;
         std::int32_t shownPercent = 0; // 0 when ShowStatus is False
-        QRect bar;                     // every empty bar is QRect()
+        QRect bar; // every empty bar is QRect()
 
         bool operator==(const PictureKey&) const = default;
     };
 
     // What a redraw follows: a new Value alone, or anything.
-    enum class Change { Value, Any };
+    enum class Change {
+        Value,
+        Any
+    };
 
     void redraw(Change change = Change::Any);
     void redrawQuietly();
