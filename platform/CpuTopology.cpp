@@ -124,8 +124,9 @@ int CpuTopology::packages() const
 {
     std::set<int> packages;
     for (const Processor& p : processors_)
-        packages.insert(p.package);
-    return static_cast<int>(packages.size());
+        if (p.package != kUnknown)
+            packages.insert(p.package);
+    return processors_.empty() ? 0 : std::max(1, static_cast<int>(packages.size()));
 }
 
 int CpuTopology::cores() const

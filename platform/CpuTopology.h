@@ -35,7 +35,8 @@ public:
     const std::vector<Processor>& processors() const { return processors_; }
     std::vector<int> numbers() const;
 
-    // Distinct packages; processors of unknown package count as one more.
+    // Distinct packages; processors of unknown package are taken to be in
+    // one of them (one package when none is known).
     int packages() const;
     // Distinct (package, core) pairs; a processor of unknown core is a core
     // of its own.
