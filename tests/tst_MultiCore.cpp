@@ -12,6 +12,7 @@
 #include "runtime/RandomGenerator.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
+#include "runtime/SystemClock.h"
 #include "runtime/ThreadRandomScope.h"
 #include "runtime/Yield.h"
 #include "suites/SuiteInputs.h"
@@ -236,6 +237,48 @@ private slots:
                 QCOMPARE(w.lastOutput, expected);
             }
         }
+    }
+
+    // Every call of the catalogue runs side by side in workers: units that
+    // reseed from the timer (the conversions) or draw (VB's Random) included.
+    // Under ThreadSanitizer this shows that no unit shares state with another.
+    void everyCallRunsInWorkers()
+    {
+        SharedFakeClock clock(1'000'000);
+        MultiCoreRunner runner(2, false, kData, processors(2));
+        for (const CatalogueRow& test : Catalogue::rows()) {
+            for (int callIndex = 0; callIndex < test.calls; ++callIndex) {
+                const MultiCoreCall call = runner.measure(test, callIndex, 20ms);
+                QVERIFY2(call.measured, test.key.data());
+                QCOMPARE(call.parallel.workers.size(), std::size_t{2});
+                QVERIFY2(call.sumOfRates() > 0.0, test.key.data());
+            }
+        }
+    }
+
+    // Workers reseed from the system clock's timer (the conversions) while
+    // the calling thread reads the clock: its conversion cache, refreshed
+    // when the second changes, is kept per thread. Runs across one change of
+    // the second (at most about a second); a shared cache would show here
+    // under ThreadSanitizer.
+    void systemClockReadAcrossThreads()
+    {
+        SystemClock shared;
+        std::atomic<int> sound{0};
+        auto readAcrossASecond = [&shared, &sound] {
+            const std::int64_t first = shared.nowSeconds();
+            double timer = 0.0;
+            while (shared.nowSeconds() == first)
+                timer = shared.timer();
+            if (timer >= 0.0 && timer < 86400.0)
+                ++sound;
+        };
+        std::thread a(readAcrossASecond);
+        std::thread b(readAcrossASecond);
+        readAcrossASecond();
+        a.join();
+        b.join();
+        QCOMPARE(sound.load(), 3);
     }
 
     // The keyed cipher's round trip reseeds and draws from the generator in
