@@ -1,9 +1,10 @@
 // Multi-core mode's scaling: each compute-bound test call measured in one
 // worker, then in N workers at once; scaling = the sum of the N workers'
 // rates / the one worker's rate. On an otherwise idle machine of N cores it
-// should come near N (at least 1.7 for two). cpu_share_min is the smallest
-// share of its wall time a worker got on a processor: well below 1 means
-// the machine was busy with something else and the factor is understated.
+// should come near N (at least 1.7 for two). one_cpu_share is the share of
+// its wall time the lone worker got on a processor, par_cpu_share_min the
+// smallest share among the N workers: well below 1 means the machine was
+// busy with something else, and the factor is off by that much.
 //
 //   bench_MultiCoreScaling [--threads N|all] [--pin] [--seconds S] [benchmark flags]
 
@@ -54,15 +55,15 @@ void BM_MultiCoreScaling(benchmark::State& state, const Settings& settings, cons
         state.SkipWithError("no data file");
         return;
     }
-    double cpuShareMin = 1.0;
-    for (const MultiCoreRun* run : {&call.oneThread, &call.parallel})
-        for (const MultiCoreWorker& worker : run->workers)
-            cpuShareMin = std::min(cpuShareMin, worker.repeat.cpuShare());
+    double parallelShare = 1.0;
+    for (const MultiCoreWorker& worker : call.parallel.workers)
+        parallelShare = std::min(parallelShare, worker.repeat.cpuShare());
     state.counters["threads"] = call.threads;
     state.counters["one_thread_per_s"] = call.oneThreadRate();
     state.counters["sum_per_s"] = call.sumOfRates();
     state.counters["scaling"] = call.scaling();
-    state.counters["cpu_share_min"] = cpuShareMin;
+    state.counters["one_cpu_share"] = call.oneThread.workers.front().repeat.cpuShare();
+    state.counters["par_cpu_share_min"] = parallelShare;
 }
 
 [[noreturn]] void usage(const char* message)
