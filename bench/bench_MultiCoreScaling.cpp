@@ -42,8 +42,8 @@ void BM_MultiCoreScaling(benchmark::State& state, const Settings& settings, cons
     setYieldHook(noYield);
     MultiCoreRunner runner(settings.threads, settings.pin, std::string(VELOMARK_BIN_DIR));
     PlainGauge gauge;
-    const auto duration = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(settings.seconds));
+    const auto duration
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(settings.seconds));
     MultiCoreCall call;
     for (auto _ : state) {
         runState().running = true;

@@ -27,8 +27,8 @@ constexpr std::int64_t kSecond = 1'000'000'000;
 int resolvedThreads(int threads, const CpuTopology& topology)
 {
     if (threads == MultiCoreRunner::kAllThreads) {
-        const int online = topology.threads() > 0 ? topology.threads()
-                                                  : static_cast<int>(std::thread::hardware_concurrency());
+        const int online
+            = topology.threads() > 0 ? topology.threads() : static_cast<int>(std::thread::hardware_concurrency());
         return std::clamp(online, 1, MultiCoreRunner::kMostThreads);
     }
     if (threads < 1 || threads > MultiCoreRunner::kMostThreads)
@@ -43,7 +43,8 @@ int resolvedThreads(int threads, const CpuTopology& topology)
 class SuiteUnit final : public WorkUnit {
 public:
     SuiteUnit(std::unique_ptr<SuiteDispatcher> suites, std::unique_ptr<WorkUnit> unit)
-        : suites_(std::move(suites)), unit_(std::move(unit))
+        : suites_(std::move(suites))
+        , unit_(std::move(unit))
     {
     }
     void run(std::uint64_t rounds) override { unit_->run(rounds); }
@@ -56,10 +57,7 @@ private:
 
 // What the workers of one run share with the calling thread.
 struct RunControl {
-    explicit RunControl(int workers)
-        : ready(workers), progress(static_cast<std::size_t>(workers))
-    {
-    }
+    explicit RunControl(int workers) : ready(workers), progress(static_cast<std::size_t>(workers)) { }
     std::atomic<bool> stop{false};
     // Set when a worker got no unit or raised: then none starts its loop.
     std::atomic<bool> failed{false};

@@ -37,8 +37,8 @@ std::optional<int> processorNumber(std::string_view text)
 // Packages and cores may be numbered sparsely, so any int is taken.
 int topologyValue(const std::string& root, int number, const char* file)
 {
-    const auto text = ProcFile::read(ProcFile::join(
-        root, std::string(kCpuFolder) + "/cpu" + std::to_string(number) + "/topology/" + file));
+    const auto text = ProcFile::read(
+        ProcFile::join(root, std::string(kCpuFolder) + "/cpu" + std::to_string(number) + "/topology/" + file));
     if (!text)
         return CpuTopology::kUnknown;
     const std::string_view digits = trimmed(*text);
@@ -67,8 +67,7 @@ std::vector<int> processorFolders(const std::string& root)
 
 } // namespace
 
-CpuTopology::CpuTopology(std::vector<Processor> processors)
-    : processors_(std::move(processors))
+CpuTopology::CpuTopology(std::vector<Processor> processors) : processors_(std::move(processors))
 {
     std::sort(processors_.begin(), processors_.end(),
               [](const Processor& a, const Processor& b) { return a.number < b.number; });
@@ -106,8 +105,8 @@ CpuTopology CpuTopology::read(const std::string& root)
     std::vector<Processor> processors;
     processors.reserve(numbers->size());
     for (int number : *numbers)
-        processors.push_back({number, topologyValue(root, number, "physical_package_id"),
-                              topologyValue(root, number, "core_id")});
+        processors.push_back(
+            {number, topologyValue(root, number, "physical_package_id"), topologyValue(root, number, "core_id")});
     return CpuTopology(std::move(processors));
 }
 

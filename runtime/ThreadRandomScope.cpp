@@ -2,8 +2,7 @@
 
 namespace velomark {
 
-ThreadRandomScope::ThreadRandomScope()
-    : previous_(installThreadRandom(&generator_))
+ThreadRandomScope::ThreadRandomScope() : previous_(installThreadRandom(&generator_))
 {
 }
 

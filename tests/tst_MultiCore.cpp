@@ -109,8 +109,7 @@ private:
     std::uint64_t value_ = 1;
 };
 
-template <typename Unit>
-MultiCoreRunner::UnitMaker maker()
+template <typename Unit> MultiCoreRunner::UnitMaker maker()
 {
     return [] { return std::make_unique<Unit>(); };
 }
@@ -493,24 +492,31 @@ private slots:
     void topology_data()
     {
         QTest::addColumn<QString>("online"); // "-" for no online file
-        QTest::addColumn<QString>("cpus");   // number:package:core, "-" for a missing file
+        QTest::addColumn<QString>("cpus"); // number:package:core, "-" for a missing file
         QTest::addColumn<std::vector<int>>("numbers");
         QTest::addColumn<int>("packages");
         QTest::addColumn<int>("cores");
         QTest::newRow("one package, two cores of two threads")
-            << "0-3\n" << "0:0:0 1:0:1 2:0:0 3:0:1" << std::vector<int>{0, 1, 2, 3} << 1 << 2;
+            << "0-3\n"
+            << "0:0:0 1:0:1 2:0:0 3:0:1" << std::vector<int>{0, 1, 2, 3} << 1 << 2;
         QTest::newRow("two packages with the same core numbers")
-            << "0-3\n" << "0:0:0 1:0:1 2:1:0 3:1:1" << std::vector<int>{0, 1, 2, 3} << 2 << 4;
-        QTest::newRow("sparse core numbers") << "0-1\n" << "0:0:0 1:0:8" << std::vector<int>{0, 1} << 1 << 2;
+            << "0-3\n"
+            << "0:0:0 1:0:1 2:1:0 3:1:1" << std::vector<int>{0, 1, 2, 3} << 2 << 4;
+        QTest::newRow("sparse core numbers") << "0-1\n"
+                                             << "0:0:0 1:0:8" << std::vector<int>{0, 1} << 1 << 2;
         QTest::newRow("an offline processor is left out")
-            << "0,2-3\n" << "0:0:0 1:0:1 2:0:2 3:0:3" << std::vector<int>{0, 2, 3} << 1 << 3;
+            << "0,2-3\n"
+            << "0:0:0 1:0:1 2:0:2 3:0:3" << std::vector<int>{0, 2, 3} << 1 << 3;
         QTest::newRow("no online list: the cpu folders")
-            << "-" << "0:0:0 1:0:1 10:0:2" << std::vector<int>{0, 1, 10} << 1 << 3;
-        QTest::newRow("malformed online list: the cpu folders")
-            << "0-x\n" << "0:0:0 1:0:0" << std::vector<int>{0, 1} << 1 << 1;
+            << "-"
+            << "0:0:0 1:0:1 10:0:2" << std::vector<int>{0, 1, 10} << 1 << 3;
+        QTest::newRow("malformed online list: the cpu folders") << "0-x\n"
+                                                                << "0:0:0 1:0:0" << std::vector<int>{0, 1} << 1 << 1;
         QTest::newRow("missing or garbled topology files")
-            << "0-2\n" << "0:0:0 1:-:- 2:x:zz" << std::vector<int>{0, 1, 2} << 1 << 3;
-        QTest::newRow("nothing there") << "-" << "" << std::vector<int>{} << 0 << 0;
+            << "0-2\n"
+            << "0:0:0 1:-:- 2:x:zz" << std::vector<int>{0, 1, 2} << 1 << 3;
+        QTest::newRow("nothing there") << "-"
+                                       << "" << std::vector<int>{} << 0 << 0;
     }
     void topology()
     {
