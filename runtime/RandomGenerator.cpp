@@ -30,15 +30,32 @@ void RandomGenerator::randomize(float timerSeconds)
     state_ = ((((b & 0xFFFFu) ^ (b >> 16)) << 8) | (state_ & 0xFFu)) & 0xFFFFFFu;
 }
 
+namespace {
+// Null on every thread that has not installed a generator of its own.
+thread_local RandomGenerator* installedRandom = nullptr;
+} // namespace
+
 RandomGenerator& processRandom()
 {
     static RandomGenerator generator;
     return generator;
 }
 
+RandomGenerator& threadRandom()
+{
+    return installedRandom ? *installedRandom : processRandom();
+}
+
+RandomGenerator* installThreadRandom(RandomGenerator* generator)
+{
+    RandomGenerator* const previous = installedRandom;
+    installedRandom = generator;
+    return previous;
+}
+
 void Randomize()
 {
-    processRandom().randomize(static_cast<float>(clock().timer()));
+    threadRandom().randomize(static_cast<float>(clock().timer()));
 }
 
 } // namespace velomark

@@ -30,15 +30,18 @@ private:
 
 // The one generator of the process, as the runtime has it.
 RandomGenerator& processRandom();
-inline float Rnd()
-{
-    return processRandom().draw();
-}
-inline float Rnd(float x)
-{
-    return processRandom().draw(x);
-}
-// Reseeds the process generator from the clock's timer (seconds since midnight).
+// The generator the calling thread draws from: the process's one, unless the
+// thread has put its own in place (a multi-core worker does, through
+// ThreadRandomScope). Every thread that installs none shares the process's.
+RandomGenerator& threadRandom();
+// Puts generator in place for the calling thread (nullptr: the process's
+// one again) and returns what was in place before (nullptr for the
+// process's). Not owned.
+RandomGenerator* installThreadRandom(RandomGenerator* generator);
+inline float Rnd() { return threadRandom().draw(); }
+inline float Rnd(float x) { return threadRandom().draw(x); }
+// Reseeds the calling thread's generator from the clock's timer (seconds
+// since midnight).
 void Randomize();
 
 } // namespace velomark

@@ -11,13 +11,15 @@ constexpr std::int64_t kUnixEpochOffset = 25569LL * 86400LL;
 
 std::int64_t SystemClock::localSecondsOf(std::time_t utcSeconds)
 {
-    if (utcSeconds != cachedUtc_) {
+    thread_local std::time_t cachedUtc = -1;
+    thread_local std::int64_t cachedLocal = 0;
+    if (utcSeconds != cachedUtc) {
         std::tm local{};
         localtime_r(&utcSeconds, &local);
-        cachedUtc_ = utcSeconds;
-        cachedLocal_ = static_cast<std::int64_t>(utcSeconds) + local.tm_gmtoff + kUnixEpochOffset;
+        cachedUtc = utcSeconds;
+        cachedLocal = static_cast<std::int64_t>(utcSeconds) + local.tm_gmtoff + kUnixEpochOffset;
     }
-    return cachedLocal_;
+    return cachedLocal;
 }
 
 std::int64_t SystemClock::nowSeconds()

@@ -8,16 +8,15 @@ namespace velomark {
 
 // Reads the real-time clock and converts to local time only when the
 // second changes, so a read within the same second costs one vDSO call.
+// The last conversion is kept per thread: multi-core workers read the clock
+// (Randomize) at the same time as the user-interface thread.
 class SystemClock final : public Clock {
 public:
     std::int64_t nowSeconds() override;
     double timer() override;
 
 private:
-    std::int64_t localSecondsOf(std::time_t utcSeconds);
-
-    std::time_t cachedUtc_ = -1;
-    std::int64_t cachedLocal_ = 0;
+    static std::int64_t localSecondsOf(std::time_t utcSeconds);
 };
 
 } // namespace velomark
