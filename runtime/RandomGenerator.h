@@ -38,8 +38,14 @@ RandomGenerator& threadRandom();
 // one again) and returns what was in place before (nullptr for the
 // process's). Not owned.
 RandomGenerator* installThreadRandom(RandomGenerator* generator);
-inline float Rnd() { return threadRandom().draw(); }
-inline float Rnd(float x) { return threadRandom().draw(x); }
+inline float Rnd()
+{
+    return threadRandom().draw();
+}
+inline float Rnd(float x)
+{
+    return threadRandom().draw(x);
+}
 // Reseeds the calling thread's generator from the clock's timer (seconds
 // since midnight).
 void Randomize();
