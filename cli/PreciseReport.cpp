@@ -1,5 +1,7 @@
 #include "cli/PreciseReport.h"
 
+#include "cli/TextColumns.h"
+
 #include "engine/RunDriver.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
@@ -20,20 +22,9 @@ static_assert(CommandLine::kMaxRepeats == RepeatPolicy::kMaxAskedRepeats,
 
 namespace {
 
-int widthOf(const std::string& utf8)
-{
-    return static_cast<int>(QString::fromStdString(utf8).size());
-}
-
-std::string padRight(const std::string& utf8, int width)
-{
-    return utf8 + std::string(static_cast<std::size_t>(std::max(0, width - widthOf(utf8))), ' ');
-}
-
-std::string padLeft(const std::string& utf8, int width)
-{
-    return std::string(static_cast<std::size_t>(std::max(0, width - widthOf(utf8))), ' ') + utf8;
-}
+using columns::csvField;
+using columns::padLeft;
+using columns::padRight;
 
 // The shortest text that reads back as the same number, for the CSV.
 std::string exact(double value)
@@ -51,19 +42,6 @@ std::string exact(const std::optional<double>& value)
 QJsonValue json(const std::optional<double>& value)
 {
     return value ? QJsonValue(*value) : QJsonValue();
-}
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 std::string rowName(const CatalogueRow& row)

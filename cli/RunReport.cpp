@@ -1,5 +1,7 @@
 #include "cli/RunReport.h"
 
+#include "cli/TextColumns.h"
+
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "vocabulary/Version.h"
@@ -15,37 +17,17 @@ namespace velomark {
 
 namespace {
 
+using columns::csvField;
+using columns::padLeft;
+using columns::padRight;
+
 const std::vector<CallMeasurement> kNoCalls;
-
-std::string padRight(const std::string& utf8, int width)
-{
-    const int length = static_cast<int>(QString::fromUtf8(utf8).size());
-    return utf8 + std::string(static_cast<std::size_t>(std::max(0, width - length)), ' ');
-}
-
-std::string padLeft(const std::string& text, int width)
-{
-    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), ' ') + text;
-}
 
 std::string fixed(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 // A rate as printed; empty when there is none.

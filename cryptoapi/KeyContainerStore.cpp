@@ -1,7 +1,8 @@
 #include "cryptoapi/KeyContainerStore.h"
 
+#include "platform/UserDataPath.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,31 +124,12 @@ KeyContainerStore::KeyContainerStore(std::string path) : path_(std::move(path))
 
 std::string KeyContainerStore::pathFor(const char* storeVariable, const char* dataHome, const char* home)
 {
-    if (storeVariable && storeVariable[0] != '\0')
-        return storeVariable;
-    std::string base;
-    if (dataHome && dataHome[0] == '/')
-        base = dataHome;
-    else if (home && home[0] == '/')
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    return base + "/" + kFolder + "/" + kFileName;
+    return UserDataPath::pathFor(storeVariable, dataHome, home, kFolder, kFileName);
 }
 
 std::string KeyContainerStore::defaultPath()
 {
-    const char* home = std::getenv("HOME");
-    std::string homeFromDatabase;
-    if (!home || home[0] == '\0') {
-        struct passwd entry { };
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-            homeFromDatabase = found->pw_dir;
-        home = homeFromDatabase.c_str();
-    }
-    return pathFor(std::getenv("VELOMARK_CRYPTO_STORE"), std::getenv("XDG_DATA_HOME"), home);
+    return UserDataPath::fromEnvironment("VELOMARK_CRYPTO_STORE", kFolder, kFileName);
 }
 
 KeyContainerStore::Lookup KeyContainerStore::findOnFile(const std::string& name) const

@@ -1,5 +1,7 @@
 #include "history/RunHistory.h"
 
+#include "platform/UserDataPath.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <thread>
 #include <utility>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -731,31 +732,12 @@ std::optional<std::int64_t> RunHistory::find(const RunReference& reference)
 
 std::string RunHistory::pathFor(const char* historyVariable, const char* dataHome, const char* home)
 {
-    if (historyVariable && historyVariable[0] != '\0')
-        return historyVariable;
-    std::string base;
-    if (dataHome && dataHome[0] == '/')
-        base = dataHome;
-    else if (home && home[0] == '/')
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    return base + "/" + kFolder + "/" + kFileName;
+    return UserDataPath::pathFor(historyVariable, dataHome, home, kFolder, kFileName);
 }
 
 std::string RunHistory::defaultPath()
 {
-    const char* home = std::getenv("HOME");
-    std::string homeFromDatabase;
-    if (!home || home[0] == '\0') {
-        struct passwd entry { };
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-            homeFromDatabase = found->pw_dir;
-        home = homeFromDatabase.c_str();
-    }
-    return pathFor(std::getenv("VELOMARK_HISTORY"), std::getenv("XDG_DATA_HOME"), home);
+    return UserDataPath::fromEnvironment("VELOMARK_HISTORY", kFolder, kFileName);
 }
 
 } // namespace velomark
