@@ -97,8 +97,8 @@ QJsonValue textOrNull(const std::optional<std::string>& text)
 QJsonObject ResultDocument::fromClassic(const RunReport& report, const DocumentContext& context)
 {
     const QJsonObject classic = report.toJson();
-    QJsonObject document = head("classic", classic.value("category").toString(),
-                                classic.value("seconds_per_call").toInt(), 1, context);
+    QJsonObject document
+        = head("classic", classic.value("category").toString(), classic.value("seconds_per_call").toInt(), 1, context);
     QJsonArray tests;
     for (const QJsonValue& testValue : classic.value("tests").toArray()) {
         const QJsonObject test = testValue.toObject();
@@ -108,8 +108,8 @@ QJsonObject ResultDocument::fromClassic(const RunReport& report, const DocumentC
         for (qsizetype i = 0; i < classicCalls.size(); ++i) {
             QJsonObject call = classicCalls.at(i).toObject();
             call.insert("cpu_s", QJsonValue());
-            call.insert("stopped", static_cast<std::size_t>(i) < measured.size()
-                                       && measured[static_cast<std::size_t>(i)].stopped);
+            call.insert("stopped",
+                        static_cast<std::size_t>(i) < measured.size() && measured[static_cast<std::size_t>(i)].stopped);
             calls.append(call);
         }
         tests.append(QJsonObject{{"key", test.value("key")},
@@ -128,9 +128,9 @@ QJsonObject ResultDocument::fromPrecise(const PreciseReport& report, const std::
                                         const DocumentContext& context)
 {
     const QJsonObject precise = report.toJson();
-    QJsonObject document = head("precise", precise.value("category").toString(),
-                                precise.value("seconds_per_call").toInt(), precise.value("repeats_asked").toInt(),
-                                context);
+    QJsonObject document
+        = head("precise", precise.value("category").toString(), precise.value("seconds_per_call").toInt(),
+               precise.value("repeats_asked").toInt(), context);
     document.insert("build", precise.value("build"));
     document.insert("conditions", precise.value("conditions"));
 
@@ -147,10 +147,11 @@ QJsonObject ResultDocument::fromPrecise(const PreciseReport& report, const std::
                                           {"score", category.toObject().value("score")}});
         for (const QJsonValue& test : scores.value("tests").toArray())
             testScores[test.toObject().value("key").toString()] = test.toObject().value("score");
-        document.insert("scores", QJsonObject{{"overall", scores.value("overall")},
-                                              {"provisional", reference.value("provisional").toBool()},
-                                              {"reference_machine", reference.value("machine").toString()},
-                                              {"categories", categories}});
+        document.insert("scores",
+                        QJsonObject{{"overall", scores.value("overall")},
+                                    {"provisional", reference.value("provisional").toBool()},
+                                    {"reference_machine", reference.value("machine").toString()},
+                                    {"categories", categories}});
         if (scores.contains("note"))
             warnings.append(scores.value("note"));
     } else if (scores.contains("error") && referenceWarning.empty()) {
@@ -221,9 +222,8 @@ QJsonObject ResultDocument::machineJson(const MachineDescription& description, c
     const auto identifiers = listItems(description.processorIdentifiers);
     const auto speeds = listItems(description.processorSpeeds);
     const auto vendors = listItems(description.processorVendors);
-    const auto item = [](const std::vector<std::string>& list, std::size_t i) {
-        return i < list.size() ? qs(list[i]) : QString();
-    };
+    const auto item
+        = [](const std::vector<std::string>& list, std::size_t i) { return i < list.size() ? qs(list[i]) : QString(); };
     for (std::size_t i = 0; i < names.size(); ++i)
         processors.append(QJsonObject{{"name", item(names, i)},
                                       {"identifier", item(identifiers, i)},
@@ -264,7 +264,8 @@ DocumentContext ResultDocument::thisMachine(const std::string& name, const std::
     info.createCpuInfo()->GetCPUCount(count);
     const MachineDescription description = MachineDescription::gather(info, count);
     context.machine = machineJson(description, "/");
-    context.machineId = MachineId::of(MachineId::identity("/", context.machine.value("processor_model").toString().toStdString()));
+    context.machineId
+        = MachineId::of(MachineId::identity("/", context.machine.value("processor_model").toString().toStdString()));
     return context;
 }
 

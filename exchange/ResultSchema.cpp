@@ -94,7 +94,8 @@ std::string pointerToken(const QString& name)
     return out;
 }
 
-std::optional<ResultSchema::Problem> checkAt(const QJsonValue& value, const QJsonObject& schema, const std::string& path)
+std::optional<ResultSchema::Problem> checkAt(const QJsonValue& value, const QJsonObject& schema,
+                                             const std::string& path)
 {
     const auto problem = [&](std::string expected) {
         return ResultSchema::Problem{path, std::move(expected), valueText(value)};
@@ -117,10 +118,9 @@ std::optional<ResultSchema::Problem> checkAt(const QJsonValue& value, const QJso
         for (const QJsonValue& name : schema.value("required").toArray()) {
             if (!object.contains(name.toString())) {
                 const QJsonObject member = properties.value(name.toString()).toObject();
-                return ResultSchema::Problem{path + "/" + pointerToken(name.toString()),
-                                             member.isEmpty() ? std::string("a member here")
-                                                              : ResultSchema::expectation(member),
-                                             "nothing"};
+                return ResultSchema::Problem{
+                    path + "/" + pointerToken(name.toString()),
+                    member.isEmpty() ? std::string("a member here") : ResultSchema::expectation(member), "nothing"};
             }
         }
         const bool closed = schema.value("additionalProperties") == QJsonValue(false);
@@ -148,7 +148,7 @@ std::optional<ResultSchema::Problem> checkAt(const QJsonValue& value, const QJso
 void collectUnsupported(const QJsonObject& schema, const std::string& at, std::vector<std::string>& out)
 {
     static const std::set<QString> kChecked{"type", "required", "properties", "additionalProperties",
-                                            "enum", "minimum", "items"};
+                                            "enum", "minimum",  "items"};
     static const std::set<QString> kNotes{"$schema", "$id", "title", "description"};
     for (auto it = schema.begin(); it != schema.end(); ++it) {
         const std::string where = at + "/" + pointerToken(it.key());

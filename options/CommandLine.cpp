@@ -285,7 +285,8 @@ ProgramInfo info(Program program)
             "velomark-cli runs the benchmark of the window velomark without one: each test counts the\n"
             "rounds of its unit of work that finish in its call's time, and the results list is\n"
             "printed as a table, JSON or CSV. It also reads result files and describes this machine.",
-            "0 done; 1 a result file could not be read or written, or the output could not be written;\n"
+            "0 done; 1 a result file or a document could not be read or written, a run is not in the\n"
+            "history, or the output could not be written;\n"
             "2 bad usage; 130, 143, 129 the run was stopped with Ctrl-C, SIGTERM or SIGHUP (the results\n"
             "measured so far are printed)."};
 }
@@ -641,6 +642,9 @@ std::string CommandLine::manualPage(Program program)
     out += ".SH EXIT STATUS\n" + roff(about.exitStatus) + "\n";
     out += ".SH ENVIRONMENT\n.TP\n.B VELOMARK_LANGUAGE\nen or de: the language of the texts; the locale decides "
            "otherwise.\n";
+    if (program == Program::Cli)
+        out += ".TP\n.B VELOMARK_HISTORY\nthe history file; by default history.sqlite in velomark's folder of the "
+               "user's data.\n";
     out += ".SH SEE ALSO\n"
         + std::string(program == Program::Window ? "\\fBvelomark\\-cli\\fR(1)" : "\\fBvelomark\\fR(1)")
         + ", \\fBhivelink\\fR(1)\n";

@@ -97,9 +97,9 @@ void preciseRun(PreciseReport& report, bool withReference)
 {
     report.callMeasured(row("MATHADD"), 0, callOf("MATHADD", {repeatAt(100), repeatAt(101), repeatAt(99)}));
     report.callMeasured(row("MATHDELETE"), 0, callOf("MATHDELETE", {repeatAt(400), repeatAt(400), repeatAt(400)}));
-    report.setConditions({SeenCondition{RunCondition{"competing-load", {{"value", "1.50"}},
-                                                     RunConditions::kTextCompetingLoad, {"150"}},
-                                        "MATHADD", 0, "GetResultAdd"}});
+    report.setConditions(
+        {SeenCondition{RunCondition{"competing-load", {{"value", "1.50"}}, RunConditions::kTextCompetingLoad, {"150"}},
+                       "MATHADD", 0, "GetResultAdd"}});
     if (withReference) {
         Reference reference;
         reference.machine = "test machine";
@@ -119,8 +119,8 @@ QJsonObject convertedFile()
     machine.systemName = "Linux";
     machine.processorCount = 1;
     machine.processorNames = "Test CPU;";
-    const std::string text = ResultFile::BuildText(machine, "Ann", "", Selection::Crypt,
-                                                   {{"CRYPTRC4", "12 / 34"}, {"CRYPTMD5", "99"}});
+    const std::string text
+        = ResultFile::BuildText(machine, "Ann", "", Selection::Crypt, {{"CRYPTRC4", "12 / 34"}, {"CRYPTMD5", "99"}});
     const std::optional<RecordedFile> recorded = ResultFile::parse(text);
     if (!recorded)
         return {};
@@ -175,8 +175,8 @@ private slots:
         QVERIFY2(unsupported.empty(), unsupported.empty() ? "" : unsupported.front().c_str());
 
         // ... and the walk would see a keyword it does not check, at any depth.
-        QJsonObject grown = replaced(schema, {"properties", "tests", "items", "properties", "key", "pattern"}, "^[A-Z]+$")
-                                .toObject();
+        QJsonObject grown
+            = replaced(schema, {"properties", "tests", "items", "properties", "key", "pattern"}, "^[A-Z]+$").toObject();
         grown = replaced(grown, {"properties", "user", "additionalProperties"}, true).toObject();
         const auto found = ResultSchema::unsupportedKeywords(grown);
         QCOMPARE(found.size(), std::size_t{2});
@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(call.value("repeats").toArray().size(), 3);
         QCOMPARE(call.value("repeats").toArray().at(0).toObject().value("per_second").toArray().size(), 2);
         QCOMPARE(call.value("cpu_s").toDouble(), 3.0);
-        const QJsonObject never = document.value("tests").toArray().at(2).toObject().value("calls").toArray().at(0).toObject();
+        const QJsonObject never
+            = document.value("tests").toArray().at(2).toObject().value("calls").toArray().at(0).toObject();
         QCOMPARE(never.value("count").toInt(), 0);
         QVERIFY(never.value("rate_per_s").isNull());
 
@@ -280,8 +281,9 @@ private slots:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("message");
         const QJsonValue removed(QJsonValue::Undefined);
-        QTest::newRow("negative rate") << "tests/0/calls/0/rate_per_s" << QJsonValue(-1)
-                                       << "x.json: /tests/0/calls/0/rate_per_s: expected a number \u2265 0 or null, found -1";
+        QTest::newRow("negative rate")
+            << "tests/0/calls/0/rate_per_s" << QJsonValue(-1)
+            << "x.json: /tests/0/calls/0/rate_per_s: expected a number \u2265 0 or null, found -1";
         QTest::newRow("rate as text") << "tests/1/calls/0/rate_per_s" << QJsonValue("fast")
                                       << "x.json: /tests/1/calls/0/rate_per_s: expected a number \u2265 0 or null, "
                                          "found \"fast\"";
@@ -294,10 +296,10 @@ private slots:
         QTest::newRow("no tests") << "tests" << removed << "x.json: /tests: expected an array, found nothing";
         QTest::newRow("call without stopped") << "tests/0/calls/0/stopped" << removed
                                               << "x.json: /tests/0/calls/0/stopped: expected a boolean, found nothing";
-        QTest::newRow("member of no meaning") << "colour" << QJsonValue("red")
-                                              << "x.json: /colour: expected no such member, found \"red\"";
-        QTest::newRow("machine member misspelt") << "machine/treads" << QJsonValue(4)
-                                                 << "x.json: /machine/treads: expected no such member, found 4";
+        QTest::newRow("member of no meaning")
+            << "colour" << QJsonValue("red") << "x.json: /colour: expected no such member, found \"red\"";
+        QTest::newRow("machine member misspelt")
+            << "machine/treads" << QJsonValue(4) << "x.json: /machine/treads: expected no such member, found 4";
         QTest::newRow("condition seen when") << "conditions/0/seen" << QJsonValue("later")
                                              << "x.json: /conditions/0/seen: expected one of before run, call, "
                                                 "found \"later\"";
@@ -387,7 +389,9 @@ private slots:
         writeId("fedcba9876543210fedcba9876543210\n");
         QVERIFY(MachineId::of(MachineId::identity(root.path().toStdString(), "Test CPU")) != id);
         // Salted: not the bare SHA-256 of the identity.
-        QVERIFY(QCryptographicHash::hash(QByteArray::fromStdString(identity), QCryptographicHash::Sha256).toHex().toStdString()
+        QVERIFY(QCryptographicHash::hash(QByteArray::fromStdString(identity), QCryptographicHash::Sha256)
+                    .toHex()
+                    .toStdString()
                 != id);
         // No machine-id: the host name stands in, still stable.
         QVERIFY(QFile::remove(root.filePath("etc/machine-id")));
