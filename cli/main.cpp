@@ -3,11 +3,14 @@
 #include "cli/CliHost.h"
 #include "cli/ConditionWatch.h"
 #include "cli/PreciseRun.h"
+#include "cli/ResultDocument.h"
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "exchange/MachineDescription.h"
+#include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"
+#include "history/RunHistory.h"
 #include "options/CommandLine.h"
 #include "platform/EventLoopYield.h"
 #include "platform/FileSystem.h"
@@ -18,6 +21,7 @@
 #include "vocabulary/StringTable.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -25,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -69,7 +74,15 @@ bool printOut(const std::string& text, const char* what)
 bool exportCanBeWritten(const velomark::CommandLine& options)
 {
     using namespace velomark;
-    if (options.exportPath.empty())
+    if (!options.outputPath.empty()) {
+        try {
+            FileSystem::CheckReplaceable(options.outputPath);
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "velomark-cli: --output: %s\n", e.description().c_str());
+            return false;
+        }
+    }
+    if (options.exportPath.empty() && options.outputPath.empty())
         return true;
     for (const auto& [field, value] : {std::pair{"--name", &options.name}, std::pair{"--email", &options.email}}) {
         if (const std::string problem = ResultFile::userTextProblem(field, *value); !problem.empty()) {
@@ -77,6 +90,8 @@ bool exportCanBeWritten(const velomark::CommandLine& options)
             return false;
         }
     }
+    if (options.exportPath.empty())
+        return true;
     try {
         ResultFile::CheckTarget(options.exportPath);
     } catch (const RuntimeError& e) {
@@ -120,6 +135,136 @@ int exportResults(const velomark::CommandLine& options, const velomark::RunRepor
     return 0;
 }
 
+// Writes the run's open-format document (--output) and saves the run in
+// the history. A history that cannot take it is said on standard error and
+// changes nothing else; returns 1 when --output failed.
+int keepDocument(const velomark::CommandLine& options, const QJsonObject& document)
+{
+    using namespace velomark;
+    int code = 0;
+    if (!options.outputPath.empty()) {
+        try {
+            ResultDocument::write(options.outputPath, document);
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "velomark-cli: --output: %s\n", ResultFile::errorMessage(e).c_str());
+            code = 1;
+        }
+    }
+    try {
+        RunHistory history = RunHistory::open(RunHistory::defaultPath());
+        history.add(ResultDocument::historyEntry(document));
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "velomark-cli: the run was not saved in the history: %s\n", e.description().c_str());
+    }
+    return code;
+}
+
+// The context of a run's document: this machine, now, with the name and the
+// address given for --output (an --export's go into its result file).
+velomark::DocumentContext runContext(const velomark::CommandLine& options)
+{
+    const bool named = !options.outputPath.empty();
+    return velomark::ResultDocument::thisMachine(named ? options.name : std::string(),
+                                                 named ? options.email : std::string());
+}
+
+// velomark-cli convert FILE.ptr FILE.json
+int convertFile(const velomark::CommandLine& options)
+{
+    using namespace velomark;
+    try {
+        const std::optional<RecordedFile> recorded = ResultFile::readRecorded(options.convertFrom);
+        if (!recorded) {
+            std::fprintf(stderr, "velomark-cli: %s: %s\n", options.convertFrom.c_str(),
+                         std::string(ResultFile::kWrongFormatMessage).c_str());
+            return 1;
+        }
+        // The file's machine, not this one: its id comes from the description
+        // it carries (without the name and the address), its date from the file.
+        DocumentContext context;
+        context.date = QFileInfo(QString::fromStdString(options.convertFrom)).lastModified().toUTC();
+        std::string identity;
+        for (const RecordedFile::Line& line : recorded->description)
+            if (line.key != "NAME" && line.key != "EMAIL")
+                identity += line.key + "=" + line.value + "\n";
+        context.machineId = MachineId::of(identity);
+        ResultDocument::write(options.convertTo,
+                              ResultDocument::fromRecorded(*recorded, options.convertFrom, context));
+    } catch (const RuntimeError& e) {
+        return fail(e);
+    }
+    return 0;
+}
+
+std::string scoreText(const std::optional<double>& score)
+{
+    char text[32] = "-";
+    if (score)
+        std::snprintf(text, sizeof text, "%.1f", *score);
+    return text;
+}
+
+// velomark-cli history [list | show ID | export ID FILE | delete ID]
+int historyCommand(const velomark::CommandLine& options)
+{
+    using namespace velomark;
+    try {
+        RunHistory history = RunHistory::open(RunHistory::defaultPath());
+        const std::string& action = options.historyAction;
+        if (action.empty() || action == "list") {
+            std::string out = "id    date                  mode     category  score       conditions\n";
+            for (const RunSummary& run : history.list()) {
+                std::string conditions;
+                std::vector<std::string> codes; // each once, in the order first seen
+                for (const std::string& code : run.conditions)
+                    if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                        codes.push_back(code);
+                for (const std::string& code : codes)
+                    conditions += (conditions.empty() ? "" : ",") + code;
+                char line[512];
+                std::snprintf(line, sizeof line, "%-5lld %-21s %-8s %-9s %-11s %s\n", static_cast<long long>(run.id),
+                              run.date.toUTC().toString(Qt::ISODate).toStdString().c_str(), run.mode.c_str(),
+                              run.category.c_str(), scoreText(run.overallScore).c_str(),
+                              conditions.empty() ? "-" : conditions.c_str());
+                out += line;
+            }
+            return printOut(out, "the history") ? 0 : 1;
+        }
+        const bool digits = !options.historyRun.empty()
+            && options.historyRun.find_first_not_of("0123456789") == std::string::npos;
+        const RunReference reference = RunHistory::parseReference(digits ? "@" + options.historyRun : options.historyRun);
+        if (!reference.error.empty()) {
+            std::fprintf(stderr, "velomark-cli: %s\n", reference.error.c_str());
+            return 2;
+        }
+        const std::optional<std::int64_t> id = history.find(reference);
+        if (!id) {
+            std::fprintf(stderr, "velomark-cli: no run %s in the history %s\n", options.historyRun.c_str(),
+                         history.path().c_str());
+            return 1;
+        }
+        if (action == "delete") {
+            history.remove(*id);
+            return printOut("deleted run " + std::to_string(*id) + "\n", "the answer") ? 0 : 1;
+        }
+        const std::optional<RunEntry> entry = history.get(*id);
+        if (!entry) {
+            std::fprintf(stderr, "velomark-cli: no run %s in the history %s\n", options.historyRun.c_str(),
+                         history.path().c_str());
+            return 1;
+        }
+        const std::string run = "run " + std::to_string(*id);
+        if (action == "show")
+            return printOut(ResultDocument::text(ResultDocument::parse(entry->document.toStdString(), run)),
+                            "the run") ? 0 : 1;
+        ResultDocument::write(options.historyFile, ResultDocument::parse(entry->document.toStdString(), run));
+        return 0;
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "velomark-cli: %s\n", e.description().c_str());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -152,6 +297,10 @@ int main(int argc, char* argv[])
         }
         return printOut(text, "the machine description") ? 0 : 1;
     }
+    if (options.command == CommandLine::Command::Convert)
+        return convertFile(options);
+    if (options.command == CommandLine::Command::History)
+        return historyCommand(options);
     if (options.command == CommandLine::Command::Show) {
         std::ostringstream out;
         const int code = ShowCommand::run(options.showPath, options.format, out, std::cerr);
@@ -233,8 +382,18 @@ int main(int argc, char* argv[])
     if (report.stopped()) {
         if (!options.exportPath.empty())
             std::fprintf(stderr, "velomark-cli: the run was stopped; no result file was written\n");
+        if (!options.outputPath.empty())
+            std::fprintf(stderr, "velomark-cli: the run was stopped; no document was written\n");
         return printed ? 128 + (stopSignal != 0 ? stopSignal : SIGINT) : 1;
     }
     const int exported = options.exportPath.empty() ? 0 : exportResults(options, report);
-    return printed ? exported : 1;
+    int kept = 0;
+    try {
+        const DocumentContext context = runContext(options);
+        kept = keepDocument(options, precise ? ResultDocument::fromPrecise(precise->report(), precise->referenceWarning(), context)
+                                             : ResultDocument::fromClassic(report, context));
+    } catch (const RuntimeError& e) {
+        kept = fail(e);
+    }
+    return printed ? std::max(exported, kept) : 1;
 }

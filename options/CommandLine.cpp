@@ -22,8 +22,10 @@ enum Place : unsigned {
     kShow = 1u << 2,
     kSysInfo = 1u << 3,
     kWindow = 1u << 4,
+    kConvert = 1u << 5,
+    kHistory = 1u << 6,
 };
-constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo;
+constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo | kConvert | kHistory;
 
 enum class Kind {
     CommandWord, // a command word, velomark-cli's first argument
@@ -199,6 +201,18 @@ const std::vector<Option>& table()
         {Kind::Operand, "", kShow, fileName(&CommandLine::showPath, "show")},
         {Kind::CommandWord, "sysinfo", kFirst, command(Command::SysInfo, kSysInfo),
          "prints the description of this machine."},
+        {Kind::CommandWord, "convert", kFirst, command(Command::Convert, kConvert),
+         "reads a result file (.ptr) and writes it as an open-format document (JSON):\n"
+         "its counts as recorded, a minute per call, its description lines as text."},
+        {Kind::Operand, "", kConvert, fileName(&CommandLine::convertFrom, "convert"), {}, "FILE.ptr"},
+        {Kind::Operand, "", kConvert, fileName(&CommandLine::convertTo, "convert"), {}, "FILE.json"},
+        {Kind::CommandWord, "history", kFirst, command(Command::History, kHistory),
+         "the runs saved (every run of velomark-cli that was not stopped): lists them\n"
+         "(id, date, mode, category, overall score, conditions flagged), or shows,\n"
+         "exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file."},
+        {Kind::Operand, "", kHistory, text(&CommandLine::historyAction, "list"), {}, "[list | show ID | export ID FILE | delete ID]"},
+        {Kind::Operand, "", kHistory, text(&CommandLine::historyRun, "ID"), {}, ""},
+        {Kind::Operand, "", kHistory, fileName(&CommandLine::historyFile, "history export"), {}, ""},
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
         {Kind::Option, "--seconds", kRun | kWindow, wholeNumber(&CommandLine::seconds, 1, 60),
          "the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute)."},
@@ -220,6 +234,12 @@ const std::vector<Option>& table()
          "--anonymous without them. It holds one-minute counts only, so it\n"
          "takes no shorter --seconds; the file's folder is checked before the run.",
          "[--export FILE [--anonymous | --name NAME --email ADDRESS]]"},
+        {Kind::Option, "--output", kRun, fileName(&CommandLine::outputPath, "--output"),
+         "writes the run as an open-format document (JSON, described by\n"
+         "velomark-result.schema.json) at the end of a run that was not stopped, in\n"
+         "either mode; --name and --email go into it only when given. The file's\n"
+         "folder is checked before the run.",
+         "[--output FILE [--name NAME] [--email ADDRESS]]"},
         {Kind::Option, "--anonymous", kRun, toggle(&CommandLine::anonymous), {}, ""},
         {Kind::Option, "--name", kRun, text(&CommandLine::name, "NAME"), {}, ""},
         {Kind::Option, "--email", kRun, text(&CommandLine::email, "ADDRESS"), {}, ""},
@@ -267,7 +287,8 @@ ProgramInfo info(Program program)
             "velomark-cli runs the benchmark of the window velomark without one: each test counts the\n"
             "rounds of its unit of work that finish in its call's time, and the results list is\n"
             "printed as a table, JSON or CSV. It also reads result files and describes this machine.",
-            "0 done; 1 a result file could not be read or written, or the output could not be written;\n"
+            "0 done; 1 a result file or a document could not be read or written, a run is not in the\n"
+            "history, or the output could not be written;\n"
             "2 bad usage; 130, 143, 129 the run was stopped with Ctrl-C, SIGTERM or SIGHUP (the results\n"
             "measured so far are printed)."};
 }
@@ -278,8 +299,11 @@ unsigned commandPlaces(Program program)
     return program == Program::Window ? unsigned{kWindow} : kEveryCommand;
 }
 
-const Option* find(std::string_view arg, unsigned place, bool operandTaken)
+// operandsTaken: the command's operands read so far; the next one is the
+// operand row of that position.
+const Option* find(std::string_view arg, unsigned place, int operandsTaken)
 {
+    int operand = 0;
     for (const Option& option : table()) {
         if (!(option.places & place))
             continue;
@@ -290,7 +314,7 @@ const Option* find(std::string_view arg, unsigned place, bool operandTaken)
                 return &option;
             break;
         case Kind::Operand:
-            if (!operandTaken && (arg.empty() || arg[0] != '-'))
+            if (operand++ == operandsTaken && (arg.empty() || arg[0] != '-'))
                 return &option;
             break;
         case Kind::Option:
@@ -327,9 +351,35 @@ bool validate(const CommandLine& line, std::string& error)
         error = "show needs a result file";
         return false;
     }
+    if (line.command == Command::Convert && line.convertTo.empty()) {
+        error = "convert needs a result file and the document to write";
+        return false;
+    }
+    if (line.command == Command::History) {
+        const std::string& action = line.historyAction;
+        const bool takesRun = action == "show" || action == "export" || action == "delete";
+        if (!action.empty() && action != "list" && !takesRun) {
+            error = "unknown history action '" + action + "' (use list, show, export or delete)";
+            return false;
+        }
+        if (takesRun && line.historyRun.empty()) {
+            error = "history " + action + " needs a run (12, @12 or @last)";
+            return false;
+        }
+        if (action == "export" && line.historyFile.empty()) {
+            error = "history export needs the file to write";
+            return false;
+        }
+        const std::size_t given = (line.historyRun.empty() ? 0 : 1) + (line.historyFile.empty() ? 0 : 1);
+        if (given > (action == "export" ? 2u : takesRun ? 1u : 0u)) {
+            error = "extra argument '" + (line.historyFile.empty() ? line.historyRun : line.historyFile) + "'";
+            return false;
+        }
+    }
     const bool named = !Trim(line.name).empty() || !Trim(line.email).empty();
-    if (line.exportPath.empty() && (line.anonymous || !line.name.empty() || !line.email.empty())) {
-        error = "--anonymous, --name and --email go with --export";
+    if ((line.exportPath.empty() && line.anonymous)
+        || (line.exportPath.empty() && line.outputPath.empty() && (!line.name.empty() || !line.email.empty()))) {
+        error = "--anonymous, --name and --email go with --export (--name and --email also with --output)";
         return false;
     }
     if (line.anonymous && named) {
@@ -594,6 +644,9 @@ std::string CommandLine::manualPage(Program program)
     out += ".SH EXIT STATUS\n" + roff(about.exitStatus) + "\n";
     out += ".SH ENVIRONMENT\n.TP\n.B VELOMARK_LANGUAGE\nen or de: the language of the texts; the locale decides "
            "otherwise.\n";
+    if (program == Program::Cli)
+        out += ".TP\n.B VELOMARK_HISTORY\nthe history file; by default history.sqlite in velomark's folder of the "
+               "user's data.\n";
     out += ".SH SEE ALSO\n"
         + std::string(program == Program::Window ? "\\fBvelomark\\-cli\\fR(1)" : "\\fBvelomark\\fR(1)")
         + ", \\fBhivelink\\fR(1)\n";
@@ -613,7 +666,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
             error = "no command given";
             return std::nullopt;
         }
-        const Option* first = find(arguments[0], kFirst, true);
+        const Option* first = find(arguments[0], kFirst, 1);
         if (!first) {
             error = "unknown command '" + arguments[0] + "'";
             return std::nullopt;
@@ -625,10 +678,10 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         next = 1;
     }
 
-    bool operandTaken = false;
+    int operandsTaken = 0;
     for (std::size_t i = next; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        const Option* option = find(arg, place, operandTaken);
+        const Option* option = find(arg, place, operandsTaken);
         if (!option) {
             // The window leaves to Qt what is not an option (the values of Qt's own).
             if (program == Program::Window && !arg.starts_with('-'))
@@ -639,7 +692,7 @@ std::optional<CommandLine> CommandLine::parse(Program program, const std::vector
         std::string value;
         if (option->kind == Kind::Operand) {
             value = arg;
-            operandTaken = true;
+            ++operandsTaken;
         } else if (option->kind == Kind::Option && !option->value.shown.empty()) {
             if (arg.size() > option->name.size()) {
                 value = arg.substr(option->name.size() + 1);

@@ -36,14 +36,7 @@ struct CommandLineReading;
 // from which each program's usage is made.
 class CommandLine {
 public:
-    enum class Command {
-        Window,
-        Run,
-        Show,
-        SysInfo,
-        Help,
-        Version
-    };
+    enum class Command { Window, Run, Show, SysInfo, Convert, History, Help, Version };
 
     Command command = Command::Help;
     Selection category = Selection::All;
@@ -55,6 +48,17 @@ public:
     bool anonymous = false;
     std::string name;
     std::string email;
+    // run --output: the open-format document (JSON) to write at the end of a
+    // run that was not stopped.
+    std::string outputPath;
+    // convert: the result file to read and the document to write.
+    std::string convertFrom;
+    std::string convertTo;
+    // history: what to do ("" or "list", "show", "export", "delete"), the
+    // run ("12", "@12" or "@last") and the file export writes.
+    std::string historyAction;
+    std::string historyRun;
+    std::string historyFile;
     // show: the result file to read.
     std::string showPath;
     // velomark --check-display: only looks for a usable display.

@@ -1,9 +1,11 @@
 // The command-line runner's report and its show command.
 
+#include "cli/ResultDocument.h"
 #include "cli/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
+#include "exchange/ResultSchema.h"
 #include "support/ExpectError.h"
 #include "vocabulary/StringTable.h"
 
@@ -47,8 +49,8 @@ bool catches(qint64 pid, int signal)
 
 // Runs the real velomark-cli; its standard output goes to stdoutFile when
 // given. With stopSignal, sends it once the program catches it. A program
-// still running after 20 s (one that runs where it should refuse) is ended.
-CliRun runCli(const QStringList& args, const QString& stdoutFile = {}, int stopSignal = 0)
+// still running after waitMs (20 s: one that runs where it should refuse) is ended.
+CliRun runCli(const QStringList& args, const QString& stdoutFile = {}, int stopSignal = 0, int waitMs = 20000)
 {
     QProcess p;
     if (!stdoutFile.isEmpty())
@@ -62,7 +64,7 @@ CliRun runCli(const QStringList& args, const QString& stdoutFile = {}, int stopS
             QThread::msleep(10);
         ::kill(static_cast<pid_t>(p.processId()), stopSignal);
     }
-    if (!p.waitForFinished(20000)) {
+    if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
     }
@@ -390,6 +392,121 @@ private slots:
         const QString csv = QString::fromStdString(report.formatCsv());
         QVERIFY(csv.contains(QString::fromUtf8("CONVERTBINARYDENARY,Umwandlung Binär <-> Dezimal,00:02:00,0 / 0,")));
         StringTable::setLanguage(Language::English);
+    }
+
+    // A completed run is saved in the history with its document: the list
+    // shows it, export writes a file that fits the schema, delete removes it.
+    void historyRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QByteArray oldHistory = qgetenv("VELOMARK_HISTORY");
+        qputenv("VELOMARK_HISTORY", dir.filePath("history.sqlite").toUtf8());
+        const QString output = dir.filePath("run.json");
+        const CliRun run = runCli({"run", "--mode", "precise", "--category", "compress", "--seconds", "1", "--repeat",
+                                   "1", "--output", output, "--name", "Ann", "--format", "json"},
+                                  {}, 0, 90000);
+        QVERIFY2(run.code == 0, run.err.constData());
+        const QJsonObject written = ResultDocument::read(output.toStdString()); // raises when it does not fit
+        QCOMPARE(written.value("mode").toString(), QString("precise"));
+        QCOMPARE(written.value("user").toObject(), (QJsonObject{{"name", "Ann"}}));
+        QCOMPARE(written.value("tests").toArray().size(), 2);
+
+        const CliRun list = runCli({"history"});
+        QCOMPARE(list.code, 0);
+        const QList<QByteArray> rows = list.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 2); // the heading and the run
+        QVERIFY2(rows[1].startsWith("1 ") && rows[1].contains(" precise ") && rows[1].contains(" compress ")
+                     && rows[1].contains(written.value("date").toString().toUtf8()),
+                 rows[1].constData());
+
+        const QString exported = dir.filePath("exported.json");
+        QCOMPARE(runCli({"history", "export", "@last", exported}).code, 0);
+        QCOMPARE(ResultDocument::read(exported.toStdString()), written);
+        const CliRun shown = runCli({"history", "show", "1"});
+        QCOMPARE(shown.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(shown.out).object(), written);
+
+        const CliRun deleted = runCli({"history", "delete", "@1"});
+        QCOMPARE(deleted.code, 0);
+        QCOMPARE(runCli({"history"}).out.trimmed().split('\n').size(), 1);
+        const CliRun gone = runCli({"history", "show", "@1"});
+        QCOMPARE(gone.code, 1);
+        QVERIFY2(gone.err.contains("no run @1 in the history"), gone.err.constData());
+        qputenv("VELOMARK_HISTORY", oldHistory);
+    }
+
+    // A history that cannot take the run costs nothing else: the results are
+    // printed, --output is written and the exit code is the run's.
+    void damagedHistory()
+    {
+        QTemporaryDir dir;
+        const QString history = dir.filePath("history.sqlite");
+        QFile file(history);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        const QByteArray oldHistory = qgetenv("VELOMARK_HISTORY");
+        qputenv("VELOMARK_HISTORY", history.toUtf8());
+        const QString output = dir.filePath("run.json");
+        const CliRun run = runCli({"run", "--category", "compress", "--seconds", "1", "--output", output, "--format",
+                                   "json"},
+                                  {}, 0, 90000);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.out).object().value("tests").toArray().size(), 2);
+        QVERIFY2(run.err.contains("velomark-cli: the run was not saved in the history: ") && run.err.contains(history.toUtf8()),
+                 run.err.constData());
+        const QJsonObject written = ResultDocument::read(output.toStdString());
+        QCOMPARE(written.value("mode").toString(), QString("classic"));
+        QVERIFY(!written.contains("user"));
+        const CliRun list = runCli({"history"});
+        QCOMPARE(list.code, 1);
+        QVERIFY(list.err.contains(history.toUtf8()));
+        QCOMPARE(file.size(), 4096); // left as it was
+        qputenv("VELOMARK_HISTORY", oldHistory);
+    }
+
+    // --output is checked before the run, as --export is.
+    void outputRefusedBeforeTheRun()
+    {
+        QTemporaryDir dir;
+        const CliRun run = runCli({"run", "--category", "math", "--output", dir.filePath("missing/r.json")});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.startsWith("velomark-cli: --output: "), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void convertResultFile()
+    {
+        QTemporaryDir dir;
+        const QString ptr = dir.filePath("old.ptr");
+        const QString json = dir.filePath("old.json");
+        MachineDescription machine;
+        machine.systemName = "Linux";
+        machine.processorCount = 1;
+        machine.processorNames = "Test CPU;";
+        ResultFile::Write(ptr.toStdString(), ResultFile::BuildText(machine, "Ann", "", Selection::Crypt,
+                                                                   {{"CRYPTRC4", "12 / 34"}}));
+        const CliRun run = runCli({"convert", ptr, json});
+        QVERIFY2(run.code == 0, run.err.constData());
+        const QJsonObject document = ResultDocument::read(json.toStdString());
+        QCOMPARE(document.value("category").toString(), QString("crypt"));
+        QCOMPARE(document.value("seconds_per_call").toInt(), 60);
+        QCOMPARE(document.value("tests").toArray().at(0).toObject().value("result").toString(), QString("12 / 34"));
+
+        // The same machine's files give the same id.
+        const QString json2 = dir.filePath("again.json");
+        QCOMPARE(runCli({"convert", ptr, json2}).code, 0);
+        QCOMPARE(ResultDocument::read(json2.toStdString()).value("machine_id"), document.value("machine_id"));
+
+        // A file that is no result file: the message, and no document.
+        QFile bad(dir.filePath("bad.ptr"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a result file");
+        bad.close();
+        const CliRun refused = runCli({"convert", bad.fileName(), dir.filePath("bad.json")});
+        QCOMPARE(refused.code, 1);
+        QVERIFY(!refused.err.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("bad.json")));
     }
 };
 

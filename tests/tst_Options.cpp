@@ -23,7 +23,7 @@ constexpr int kGoesOn = -1;
 // what was given besides.
 std::string summary(const CommandLine& line)
 {
-    static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "help", "version"};
+    static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "convert", "history", "help", "version"};
     static const char* const kFormats[] = {"table", "json", "csv"};
     std::string out = kCommands[static_cast<int>(line.command)];
     // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about " " + std::string.
@@ -48,6 +48,13 @@ std::string summary(const CommandLine& line)
         out += " precise";
     if (line.repeats != 0)
         out += " repeat=" + std::to_string(line.repeats);
+    if (!line.outputPath.empty())
+        out += " output=" + line.outputPath;
+    if (!line.convertFrom.empty())
+        out += " from=" + line.convertFrom + " to=" + line.convertTo;
+    for (const std::string* word : {&line.historyAction, &line.historyRun, &line.historyFile})
+        if (!word->empty())
+            out += " " + *word;
     return out;
 }
 
@@ -94,6 +101,18 @@ private slots:
             << kGoesOn << "run crypt 60s table - export=/tmp/r.ptr email=a@b.example";
         QTest::newRow("cli export anonymous") << cli << QStringList{"run", "--export=r.ptr", "--anonymous"} << kGoesOn
                                               << "run all 60s table - export=r.ptr anonymous";
+        QTest::newRow("cli output with a name")
+            << cli << QStringList{"run", "--mode", "precise", "--output", "r.json", "--name", "Ann"} << kGoesOn
+            << "run all 60s table - name=Ann precise output=r.json";
+        QTest::newRow("cli output, short calls") << cli << QStringList{"run", "--seconds", "1", "--output=r.json"}
+                                                 << kGoesOn << "run all 1s table - output=r.json";
+        QTest::newRow("cli convert") << cli << QStringList{"convert", "a.ptr", "b.json"} << kGoesOn
+                                     << "convert all 60s table - from=a.ptr to=b.json";
+        QTest::newRow("cli history") << cli << QStringList{"history"} << kGoesOn << "history all 60s table -";
+        QTest::newRow("cli history export") << cli << QStringList{"history", "export", "@last", "x.json"} << kGoesOn
+                                            << "history all 60s table - export @last x.json";
+        QTest::newRow("cli history delete") << cli << QStringList{"history", "delete", "12"} << kGoesOn
+                                            << "history all 60s table - delete 12";
         QTest::newRow("cli precise mode") << cli << QStringList{"run", "--mode", "precise", "--category", "math"}
                                           << kGoesOn << "run math 60s table - precise";
         QTest::newRow("cli precise mode, repeats first")
@@ -183,13 +202,32 @@ private slots:
             << cli << QStringList{"run", "--export", "r.ptr", "--anonymous", "--name", "Ann"} << 2
             << "velomark-cli: --anonymous leaves out the name and the e-mail address; give one or the other";
         QTest::newRow("cli name without export") << cli << QStringList{"run", "--name", "Ann"} << 2
-                                                 << "velomark-cli: --anonymous, --name and --email go with --export";
-        QTest::newRow("cli show without a file")
-            << cli << QStringList{"show", "--format", "json"} << 2 << "velomark-cli: show needs a result file";
-        QTest::newRow("cli show, two files")
-            << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2 << "velomark-cli: extra argument 'b.ptr'";
-        QTest::newRow("cli show, empty file name")
-            << cli << QStringList{"show", ""} << 2 << "velomark-cli: show needs a file, not an empty name";
+                                                 << "velomark-cli: --anonymous, --name and --email go with --export "
+                                                    "(--name and --email also with --output)";
+        QTest::newRow("cli anonymous with output only")
+            << cli << QStringList{"run", "--output", "r.json", "--anonymous"} << 2
+            << "velomark-cli: --anonymous, --name and --email go with --export (--name and --email also with --output)";
+        QTest::newRow("cli convert, one file") << cli << QStringList{"convert", "a.ptr"} << 2
+                                               << "velomark-cli: convert needs a result file and the document to write";
+        QTest::newRow("cli convert, three files") << cli << QStringList{"convert", "a.ptr", "b.json", "c"} << 2
+                                                  << "velomark-cli: extra argument 'c'";
+        QTest::newRow("cli history, unknown action") << cli << QStringList{"history", "drop", "3"} << 2
+                                                     << "velomark-cli: unknown history action 'drop' (use list, show, "
+                                                        "export or delete)";
+        QTest::newRow("cli history show without a run") << cli << QStringList{"history", "show"} << 2
+                                                        << "velomark-cli: history show needs a run (12, @12 or @last)";
+        QTest::newRow("cli history export without a file") << cli << QStringList{"history", "export", "@last"} << 2
+                                                           << "velomark-cli: history export needs the file to write";
+        QTest::newRow("cli history delete, a file after it")
+            << cli << QStringList{"history", "delete", "3", "x.json"} << 2 << "velomark-cli: extra argument 'x.json'";
+        QTest::newRow("cli history list, a run after it") << cli << QStringList{"history", "list", "3"} << 2
+                                                          << "velomark-cli: extra argument '3'";
+        QTest::newRow("cli show without a file") << cli << QStringList{"show", "--format", "json"} << 2
+                                                 << "velomark-cli: show needs a result file";
+        QTest::newRow("cli show, two files") << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2
+                                             << "velomark-cli: extra argument 'b.ptr'";
+        QTest::newRow("cli show, empty file name") << cli << QStringList{"show", ""} << 2
+                                                   << "velomark-cli: show needs a file, not an empty name";
         QTest::newRow("cli run, a word") << cli << QStringList{"run", "math"} << 2
                                          << "velomark-cli: extra argument 'math'";
         QTest::newRow("cli --version, a word after it")
@@ -279,8 +317,12 @@ private slots:
                      "                   [--mode classic|precise] [--repeat N]\n"
                      "                   [--format table|json|csv] [--language en|de]\n"
                      "                   [--export FILE [--anonymous | --name NAME --email ADDRESS]]\n"
+                     "                   [--output FILE [--name NAME] [--email ADDRESS]]\n"
                      "  velomark-cli show FILE [--format table|json|csv] [--language en|de]\n"
                      "  velomark-cli sysinfo [--language en|de]\n"
+                     "  velomark-cli convert FILE.ptr FILE.json [--language en|de]\n"
+                     "  velomark-cli history [list | show ID | export ID FILE | delete ID]\n"
+                     "                       [--language en|de]\n"
                      "  velomark-cli --help | --version\n"
                      "\n"
                      "run         runs the selected tests headless and prints their results.\n"
@@ -297,9 +339,18 @@ private slots:
                      "            with the machine description and the name and e-mail address, or\n"
                      "            --anonymous without them. It holds one-minute counts only, so it\n"
                      "            takes no shorter --seconds; the file's folder is checked before the run.\n"
+                     "--output    writes the run as an open-format document (JSON, described by\n"
+                     "            velomark-result.schema.json) at the end of a run that was not stopped, in\n"
+                     "            either mode; --name and --email go into it only when given. The file's\n"
+                     "            folder is checked before the run.\n"
                      "show        deciphers a result file and prints its category, machine description\n"
                      "            and results, changing nothing.\n"
                      "sysinfo     prints the description of this machine.\n"
+                     "convert     reads a result file (.ptr) and writes it as an open-format document (JSON):\n"
+                     "            its counts as recorded, a minute per call, its description lines as text.\n"
+                     "history     the runs saved (every run of velomark-cli that was not stopped): lists them\n"
+                     "            (id, date, mode, category, overall score, conditions flagged), or shows,\n"
+                     "            exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file.\n"
                      "--language  the language of the test names; the locale decides otherwise\n"
                      "            (VELOMARK_LANGUAGE=en|de does the same).\n"
                      "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
