@@ -25,11 +25,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -188,8 +188,7 @@ int convertFile(const velomark::CommandLine& options)
             if (line.key != "NAME" && line.key != "EMAIL")
                 identity += line.key + "=" + line.value + "\n";
         context.machineId = MachineId::of(identity);
-        ResultDocument::write(options.convertTo,
-                              ResultDocument::fromRecorded(*recorded, options.convertFrom, context));
+        ResultDocument::write(options.convertTo, ResultDocument::fromRecorded(*recorded, options.convertFrom, context));
     } catch (const RuntimeError& e) {
         return fail(e);
     }
@@ -230,9 +229,10 @@ int historyCommand(const velomark::CommandLine& options)
             }
             return printOut(out, "the history") ? 0 : 1;
         }
-        const bool digits = !options.historyRun.empty()
-            && options.historyRun.find_first_not_of("0123456789") == std::string::npos;
-        const RunReference reference = RunHistory::parseReference(digits ? "@" + options.historyRun : options.historyRun);
+        const bool digits
+            = !options.historyRun.empty() && options.historyRun.find_first_not_of("0123456789") == std::string::npos;
+        const RunReference reference
+            = RunHistory::parseReference(digits ? "@" + options.historyRun : options.historyRun);
         if (!reference.error.empty()) {
             std::fprintf(stderr, "velomark-cli: %s\n", reference.error.c_str());
             return 2;
@@ -255,8 +255,9 @@ int historyCommand(const velomark::CommandLine& options)
         }
         const std::string run = "run " + std::to_string(*id);
         if (action == "show")
-            return printOut(ResultDocument::text(ResultDocument::parse(entry->document.toStdString(), run)),
-                            "the run") ? 0 : 1;
+            return printOut(ResultDocument::text(ResultDocument::parse(entry->document.toStdString(), run)), "the run")
+                ? 0
+                : 1;
         ResultDocument::write(options.historyFile, ResultDocument::parse(entry->document.toStdString(), run));
         return 0;
     } catch (const RuntimeError& e) {
@@ -390,8 +391,10 @@ int main(int argc, char* argv[])
     int kept = 0;
     try {
         const DocumentContext context = runContext(options);
-        kept = keepDocument(options, precise ? ResultDocument::fromPrecise(precise->report(), precise->referenceWarning(), context)
-                                             : ResultDocument::fromClassic(report, context));
+        kept = keepDocument(options,
+                            precise
+                                ? ResultDocument::fromPrecise(precise->report(), precise->referenceWarning(), context)
+                                : ResultDocument::fromClassic(report, context));
     } catch (const RuntimeError& e) {
         kept = fail(e);
     }

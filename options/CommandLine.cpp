@@ -210,7 +210,12 @@ const std::vector<Option>& table()
          "the runs saved (every run of velomark-cli that was not stopped): lists them\n"
          "(id, date, mode, category, overall score, conditions flagged), or shows,\n"
          "exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file."},
-        {Kind::Operand, "", kHistory, text(&CommandLine::historyAction, "list"), {}, "[list | show ID | export ID FILE | delete ID]"},
+        {Kind::Operand,
+         "",
+         kHistory,
+         text(&CommandLine::historyAction, "list"),
+         {},
+         "[list | show ID | export ID FILE | delete ID]"},
         {Kind::Operand, "", kHistory, text(&CommandLine::historyRun, "ID"), {}, ""},
         {Kind::Operand, "", kHistory, fileName(&CommandLine::historyFile, "history export"), {}, ""},
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},

@@ -36,7 +36,16 @@ struct CommandLineReading;
 // from which each program's usage is made.
 class CommandLine {
 public:
-    enum class Command { Window, Run, Show, SysInfo, Convert, History, Help, Version };
+    enum class Command {
+        Window,
+        Run,
+        Show,
+        SysInfo,
+        Convert,
+        History,
+        Help,
+        Version
+    };
 
     Command command = Command::Help;
     Selection category = Selection::All;

@@ -448,12 +448,12 @@ private slots:
         const QByteArray oldHistory = qgetenv("VELOMARK_HISTORY");
         qputenv("VELOMARK_HISTORY", history.toUtf8());
         const QString output = dir.filePath("run.json");
-        const CliRun run = runCli({"run", "--category", "compress", "--seconds", "1", "--output", output, "--format",
-                                   "json"},
-                                  {}, 0, 90000);
+        const CliRun run = runCli(
+            {"run", "--category", "compress", "--seconds", "1", "--output", output, "--format", "json"}, {}, 0, 90000);
         QCOMPARE(run.code, 0);
         QCOMPARE(QJsonDocument::fromJson(run.out).object().value("tests").toArray().size(), 2);
-        QVERIFY2(run.err.contains("velomark-cli: the run was not saved in the history: ") && run.err.contains(history.toUtf8()),
+        QVERIFY2(run.err.contains("velomark-cli: the run was not saved in the history: ")
+                     && run.err.contains(history.toUtf8()),
                  run.err.constData());
         const QJsonObject written = ResultDocument::read(output.toStdString());
         QCOMPARE(written.value("mode").toString(), QString("classic"));
@@ -484,8 +484,8 @@ private slots:
         machine.systemName = "Linux";
         machine.processorCount = 1;
         machine.processorNames = "Test CPU;";
-        ResultFile::Write(ptr.toStdString(), ResultFile::BuildText(machine, "Ann", "", Selection::Crypt,
-                                                                   {{"CRYPTRC4", "12 / 34"}}));
+        ResultFile::Write(ptr.toStdString(),
+                          ResultFile::BuildText(machine, "Ann", "", Selection::Crypt, {{"CRYPTRC4", "12 / 34"}}));
         const CliRun run = runCli({"convert", ptr, json});
         QVERIFY2(run.code == 0, run.err.constData());
         const QJsonObject document = ResultDocument::read(json.toStdString());

@@ -23,7 +23,8 @@ constexpr int kGoesOn = -1;
 // what was given besides.
 std::string summary(const CommandLine& line)
 {
-    static const char* const kCommands[] = {"window", "run", "show", "sysinfo", "convert", "history", "help", "version"};
+    static const char* const kCommands[]
+        = {"window", "run", "show", "sysinfo", "convert", "history", "help", "version"};
     static const char* const kFormats[] = {"table", "json", "csv"};
     std::string out = kCommands[static_cast<int>(line.command)];
     // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about " " + std::string.
@@ -111,8 +112,8 @@ private slots:
         QTest::newRow("cli history") << cli << QStringList{"history"} << kGoesOn << "history all 60s table -";
         QTest::newRow("cli history export") << cli << QStringList{"history", "export", "@last", "x.json"} << kGoesOn
                                             << "history all 60s table - export @last x.json";
-        QTest::newRow("cli history delete") << cli << QStringList{"history", "delete", "12"} << kGoesOn
-                                            << "history all 60s table - delete 12";
+        QTest::newRow("cli history delete")
+            << cli << QStringList{"history", "delete", "12"} << kGoesOn << "history all 60s table - delete 12";
         QTest::newRow("cli precise mode") << cli << QStringList{"run", "--mode", "precise", "--category", "math"}
                                           << kGoesOn << "run math 60s table - precise";
         QTest::newRow("cli precise mode, repeats first")
@@ -209,8 +210,8 @@ private slots:
             << "velomark-cli: --anonymous, --name and --email go with --export (--name and --email also with --output)";
         QTest::newRow("cli convert, one file") << cli << QStringList{"convert", "a.ptr"} << 2
                                                << "velomark-cli: convert needs a result file and the document to write";
-        QTest::newRow("cli convert, three files") << cli << QStringList{"convert", "a.ptr", "b.json", "c"} << 2
-                                                  << "velomark-cli: extra argument 'c'";
+        QTest::newRow("cli convert, three files")
+            << cli << QStringList{"convert", "a.ptr", "b.json", "c"} << 2 << "velomark-cli: extra argument 'c'";
         QTest::newRow("cli history, unknown action") << cli << QStringList{"history", "drop", "3"} << 2
                                                      << "velomark-cli: unknown history action 'drop' (use list, show, "
                                                         "export or delete)";
@@ -220,14 +221,14 @@ private slots:
                                                            << "velomark-cli: history export needs the file to write";
         QTest::newRow("cli history delete, a file after it")
             << cli << QStringList{"history", "delete", "3", "x.json"} << 2 << "velomark-cli: extra argument 'x.json'";
-        QTest::newRow("cli history list, a run after it") << cli << QStringList{"history", "list", "3"} << 2
-                                                          << "velomark-cli: extra argument '3'";
-        QTest::newRow("cli show without a file") << cli << QStringList{"show", "--format", "json"} << 2
-                                                 << "velomark-cli: show needs a result file";
-        QTest::newRow("cli show, two files") << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2
-                                             << "velomark-cli: extra argument 'b.ptr'";
-        QTest::newRow("cli show, empty file name") << cli << QStringList{"show", ""} << 2
-                                                   << "velomark-cli: show needs a file, not an empty name";
+        QTest::newRow("cli history list, a run after it")
+            << cli << QStringList{"history", "list", "3"} << 2 << "velomark-cli: extra argument '3'";
+        QTest::newRow("cli show without a file")
+            << cli << QStringList{"show", "--format", "json"} << 2 << "velomark-cli: show needs a result file";
+        QTest::newRow("cli show, two files")
+            << cli << QStringList{"show", "a.ptr", "b.ptr"} << 2 << "velomark-cli: extra argument 'b.ptr'";
+        QTest::newRow("cli show, empty file name")
+            << cli << QStringList{"show", ""} << 2 << "velomark-cli: show needs a file, not an empty name";
         QTest::newRow("cli run, a word") << cli << QStringList{"run", "math"} << 2
                                          << "velomark-cli: extra argument 'math'";
         QTest::newRow("cli --version, a word after it")
