@@ -306,7 +306,7 @@ void tst_RunHistory::runComesBackAsSaved_data()
         << "classic"
         << "vb" << QVariant(0.0) << QStringList{"competing-load"}
         << QDateTime(QDate(2026, 6, 1), QTime(2, 30, 0), Qt::OffsetFromUTC, 2 * 3600) << utc(2026, 6, 1, 0, 30, 0)
-        << QByteArray("{\"a\":\0\xff\xfe} \r\n\t", 15);
+        << QByteArray("{\"a\":\0\xff\xfe} \r\n\t", 13);
     QTest::newRow("empty document, negative and huge scores are numbers like any")
         << "precise"
         << "crypt" << QVariant(-1e300) << QStringList{"a", "a"} << utc(1, 1, 1, 0, 0, 0) << utc(1, 1, 1, 0, 0, 0)
