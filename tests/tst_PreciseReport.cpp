@@ -485,9 +485,12 @@ private slots:
         QVERIFY(found.referenceWarning().empty());
         QCOMPARE(found.report().mostSeconds(), 81.0);
         QVERIFY(found.report().boundNotice().ends_with("at most 13.5 s per call, the run takes at most 00:01:21\n"));
-        QVERIFY(QJsonDocument::fromJson(
-                    QByteArray::fromStdString(found.report().formatJson()))["scores"]["reference"]["provisional"]
-                    .toBool());
+        QFile committed(QStringLiteral(VELOMARK_BIN_DIR "/Data/reference.json"));
+        QVERIFY(committed.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(
+                     QByteArray::fromStdString(found.report().formatJson()))["scores"]["reference"]["provisional"]
+                     .toBool(),
+                 QJsonDocument::fromJson(committed.readAll())["provisional"].toBool());
 
         QTemporaryDir empty;
         PreciseRun missing(Selection::Crypt, 1, 5, empty.path().toStdString());

@@ -211,16 +211,16 @@ private slots:
                              kRuntimeErrorSource, "Score: the test MATHADD is given twice");
     }
 
-    // The reference kept in the repository: provisional, every test of the
-    // catalogue with its calls at 1.0, so a run at 1 unit per second scores 1,000.
+    // The reference kept in the repository: every test of the catalogue with
+    // its calls and a positive rate each, so a run at exactly those rates
+    // scores 1,000 in every test, category and overall.
     void repositoryReference()
     {
         const QString path = QFINDTESTDATA("../data/reference.json");
         QVERIFY(!path.isEmpty());
         const Reference reference = ReferenceFile::load(path.toStdString());
-        QVERIFY(reference.provisional);
         QCOMPARE(reference.mode, std::string("precise"));
-        QCOMPARE(reference.callDurationSeconds, 60.0);
+        QVERIFY(reference.callDurationSeconds > 0.0);
         QCOMPARE(reference.callRates.size(), std::size_t(Catalogue::kTestCount));
         std::vector<TestRates> run;
         for (const auto& row : Catalogue::rows()) {
@@ -229,9 +229,13 @@ private slots:
             const auto* rates = reference.ratesOf(row.key);
             QVERIFY(rates != nullptr);
             QCOMPARE(rates->size(), std::size_t(row.calls));
+            std::vector<std::optional<double>> same;
+            for (const double rate : *rates) {
+                QVERIFY2(rate > 0.0, row.key.data());
+                same.push_back(rate);
+            }
             const auto category = Catalogue::selector(row.category).categoryKey;
-            run.push_back({std::string(row.key), std::string(category),
-                           std::vector<std::optional<double>>(std::size_t(row.calls), 1.0)});
+            run.push_back({std::string(row.key), std::string(category), same});
         }
         const ScoreReport report = Score::compute(reference, run);
         QCOMPARE(report.scoredTests, Catalogue::kTestCount);

@@ -552,7 +552,19 @@ private slots:
         TesterController& controller = window.controller();
         controller.setCallDuration(DateTime::timeSerial(0, 0, 1));
         controller.precise().setConditionsRoot(root.path().toStdString());
-        controller.precise().setReferencePath(VELOMARK_BIN_DIR "/Data/reference.json");
+        // A provisional reference that rates every math call at 1 a second.
+        QFile reference(root.filePath("reference.json"));
+        QVERIFY(reference.open(QIODevice::WriteOnly));
+        reference.write(R"({"format": 1, "provisional": true, "machine": "test", "mode": "precise",
+            "callDurationSeconds": 60, "tests": {
+            "MATHADD": [{"procedure": "GetResultAdd", "rate": 1.0}],
+            "MATHDELETE": [{"procedure": "GetResultDelete", "rate": 1.0}],
+            "MATHDIVIDE": [{"procedure": "GetResultDivide", "rate": 1.0}],
+            "MATHMULTIPLY": [{"procedure": "GetResultMultiply", "rate": 1.0}],
+            "MATHINTEGRAL": [{"procedure": "GetResultCalcIntegeral", "rate": 1.0}],
+            "MATHPI": [{"procedure": "GetResultCalcPi", "rate": 1.0}]}})");
+        reference.close();
+        controller.precise().setReferencePath(reference.fileName().toStdString());
         FakeMonotonicClock clock;
         clock.setStepPerRead(1'000'000);
 
@@ -567,7 +579,6 @@ private slots:
         const int rate = window.lvwTests().cell("MATHPI", "RESULT").toInt();
         QVERIFY2(rate > 900 && rate < 1100, qPrintable(QString::number(rate)));
         QVERIFY(window.lvwTests().cell("MATHPI", "SPREAD").startsWith(QString::fromUtf8("±")));
-        // The provisional reference beside the programs rates every call at 1 a second.
         const QRegularExpression score("^Score 9[0-9]{5} \\(provisional reference\\)");
         QVERIFY2(window.panelText("STATUS").contains(score), qPrintable(window.panelText("STATUS")));
         QVERIFY(!window.action("mnuFile_Export")->isEnabled());
