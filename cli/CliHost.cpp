@@ -38,6 +38,7 @@ void CliHost::callStarted(const CatalogueRow& row, int callIndex)
     repeat_ = -1;
     if (watch_)
         watch_->callStarted(row, callIndex);
+    runState().callTrace.clear(); // a call that returns at once leaves none
     callStart_ = std::chrono::steady_clock::now();
     drawProgress();
 }
@@ -46,7 +47,7 @@ void CliHost::callFinished(const CatalogueRow& row, int callIndex, std::int32_t 
 {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - callStart_;
     // Once Stop is pressed, the running call ends early and the rest return at once.
-    report_.recordCall(row, callIndex, count, elapsed.count(), !runState().running);
+    report_.recordCall(row, callIndex, count, elapsed.count(), !runState().running, runState().callTrace);
     if (watch_)
         watch_->callFinished(row, callIndex);
 }

@@ -49,10 +49,11 @@ RunReport::RunReport(Selection selection, int secondsPerCall) : selection_(selec
 }
 
 void RunReport::recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds,
-                           bool stopped)
+                           bool stopped, std::vector<std::int64_t> perSecond)
 {
     auto& list = calls_[std::string(row.key)];
-    list.push_back({std::string(row.procedures[static_cast<std::size_t>(callIndex)]), count, elapsedSeconds, stopped});
+    list.push_back({std::string(row.procedures[static_cast<std::size_t>(callIndex)]), count, elapsedSeconds, stopped,
+                    std::move(perSecond)});
 }
 
 void RunReport::setResultText(const std::string& key, const std::string& text)
@@ -125,11 +126,15 @@ QJsonObject RunReport::toJson() const
             continue;
         QJsonArray callArray;
         for (const CallMeasurement& call : calls(std::string(row.key))) {
+            QJsonArray perSecond;
+            for (const std::int64_t reached : call.perSecond)
+                perSecond.append(static_cast<qint64>(reached));
             callArray.append(QJsonObject{
                 {"procedure", QString::fromStdString(call.procedure)},
                 {"count", call.count},
                 {"elapsed_s", call.elapsedSeconds},
                 {"rate_per_s", call.ratePerSecond() ? QJsonValue(*call.ratePerSecond()) : QJsonValue(QJsonValue::Null)},
+                {"per_second", perSecond},
             });
         }
         tests.append(QJsonObject{

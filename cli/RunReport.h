@@ -20,6 +20,7 @@ struct CallMeasurement {
     std::int32_t count = 0;
     double elapsedSeconds = 0.0; // monotonic, high resolution
     bool stopped = false; // Stop ended it, or it returned at once after a Stop
+    std::vector<std::int64_t> perSecond; // the count reached at each whole second
 
     // Below this a call lasted no time the report can show (its six decimals).
     static constexpr double kShortestMeasured = 0.0000005;
@@ -39,7 +40,7 @@ public:
     RunReport(Selection selection, int secondsPerCall);
 
     void recordCall(const CatalogueRow& row, int callIndex, std::int32_t count, double elapsedSeconds,
-                    bool stopped = false);
+                    bool stopped = false, std::vector<std::int64_t> perSecond = {});
     void setResultText(const std::string& key, const std::string& text);
     void setStopped(bool stopped) { stopped_ = stopped; }
     // The run conditions met (ConditionWatch::toJson): the JSON holds them

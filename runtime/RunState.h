@@ -2,6 +2,9 @@
 
 #include "runtime/DateTime.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace velomark {
 
 // The program-wide state of a run, touched only on the user-interface thread:
@@ -10,6 +13,9 @@ struct RunState {
     bool running = false;
     DateTime wholeRunElapsed;
     DateTime currentTestElapsed;
+    // The running classic call's trace: the count of rounds it had reached
+    // at each whole second that passed, so throttling and interference show.
+    std::vector<std::int64_t> callTrace;
 
     void addSecond()
     {

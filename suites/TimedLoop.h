@@ -28,13 +28,15 @@ public:
         return elapsed <= durationSeconds_ && state_.running;
     }
 
-    // Tick: at most one second per round is added to the elapsed counters;
-    // none across midnight, where the last tick plus one second is never reached.
+    // Tick: at most one second per round is added to the elapsed counters,
+    // and the rounds reached so far go into the call's trace; none across
+    // midnight, where the last tick plus one second is never reached.
     void tick()
     {
         const std::int32_t now = timeOfDayOfSeconds(clock_.nowSeconds());
         if (now >= lastTick_ + 1) {
             state_.addSecond();
+            state_.callTrace.push_back(rounds_);
             lastTick_ = now;
         }
     }
@@ -49,6 +51,7 @@ public:
             return false;
         tick();
         progress();
+        ++rounds_;
         return true;
     }
 
@@ -61,6 +64,7 @@ private:
     std::int32_t durationSeconds_;
     std::int32_t lastTick_;
     std::int64_t start_;
+    std::int64_t rounds_ = 0; // rounds begun, for the trace
 };
 
 } // namespace velomark

@@ -84,7 +84,7 @@ private slots:
     {
         RunReport report(Selection::Math, 1);
         const CatalogueRow& add = *Catalogue::find("MATHADD");
-        report.recordCall(add, 0, 3000, 1.5);
+        report.recordCall(add, 0, 3000, 1.5, false, {2000});
         report.setResultText("MATHADD", "3000");
 
         const auto json = QJsonDocument::fromJson(QByteArray::fromStdString(report.formatJson())).object();
@@ -101,6 +101,7 @@ private slots:
         QCOMPARE(call["count"].toInt(), 3000);
         QCOMPARE(call["elapsed_s"].toDouble(), 1.5);
         QCOMPARE(call["rate_per_s"].toDouble(), 2000.0);
+        QCOMPARE(call["per_second"].toArray(), QJsonArray{2000}); // the count at each whole second
         QCOMPARE(tests[1].toObject()["result"].toString(), QString("0")); // not run yet
 
         const QString csv = QString::fromStdString(report.formatCsv());

@@ -191,7 +191,11 @@ CpuTopology processors(int count)
 class TestMultiCore : public QObject {
     Q_OBJECT
 private slots:
-    void init() { runState() = RunState{true, {}, {}}; }
+    void init()
+    {
+        runState() = RunState{};
+        runState().running = true;
+    }
     void cleanup()
     {
         setYieldHook(nullptr);

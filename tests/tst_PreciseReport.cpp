@@ -10,6 +10,7 @@
 #include "engine/RunDriver.h"
 #include "platform/RunConditions.h"
 #include "platform/SystemSettingSwitch.h"
+#include "support/FixtureRoot.h"
 #include "vocabulary/StringTable.h"
 
 #include <QDir>
@@ -129,16 +130,8 @@ QJsonObject callIn(const QJsonObject& json, const QString& key)
     return {};
 }
 
-class FixtureRoot {
+class FixtureRoot : public velomark::testing::FixtureRoot {
 public:
-    void write(const QString& relative, const QByteArray& text)
-    {
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
     // Two processors; the machine busy `busy` of `total` ticks, we `own` of them.
     void counters(qulonglong busy, qulonglong total, qulonglong own)
     {
@@ -149,8 +142,6 @@ public:
               "42 (velomark-cli) R 1 42 42 0 -1 0 0 0 0 0 " + QByteArray::number(own)
                   + " 0 0 0 20 0 1 0 100 1000 100\n");
     }
-    std::string root() const { return dir.path().toStdString(); }
-    QTemporaryDir dir;
 };
 
 // Precise suite calls without work: each call hands the report a call at a

@@ -52,7 +52,7 @@ const CatalogueRow& row(std::string_view key)
 RunReport classicRun()
 {
     RunReport report(Selection::Math, 60);
-    report.recordCall(row("MATHADD"), 0, 1234, 60.2);
+    report.recordCall(row("MATHADD"), 0, 1234, 60.2, false, {20, 41, 62}); // the trace is in the document too
     report.setResultText("MATHADD", "1234");
     report.recordCall(row("MATHDELETE"), 0, 77, 0.0, true); // stopped, no rate
     report.setConditions(QJsonArray{QJsonObject{{"code", "load-average"},

@@ -3,6 +3,7 @@
 
 #include "platform/BuildFlavour.h"
 #include "platform/RunConditions.h"
+#include "support/FixtureRoot.h"
 #include "vocabulary/StringTable.h"
 
 #include <QDir>
@@ -14,33 +15,9 @@
 
 using namespace velomark;
 
+using velomark::testing::FixtureRoot;
+
 namespace {
-
-class FixtureRoot {
-public:
-    FixtureRoot() { QVERIFY(dir.isValid()); }
-
-    void write(const QString& relative, const QByteArray& text)
-    {
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-    // Files given as "relative/path=content" lines, "\n" written as "|".
-    void writeAll(const QStringList& files)
-    {
-        for (const QString& entry : files) {
-            const auto at = entry.indexOf('=');
-            QVERIFY2(at > 0, qPrintable(entry));
-            write(entry.left(at), entry.mid(at + 1).replace('|', '\n').toUtf8());
-        }
-    }
-    std::string root() const { return dir.path().toStdString(); }
-
-    QTemporaryDir dir;
-};
 
 QString code(const std::optional<RunCondition>& found)
 {

@@ -9,6 +9,7 @@
 #include "platform/LinuxSystemInfo.h"
 #include "runtime/Conversions.h"
 #include "runtime/RuntimeError.h"
+#include "support/FixtureRoot.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <limits>
 
 using namespace velomark;
+using velomark::testing::FixtureRoot;
 
 namespace {
 
@@ -83,23 +85,6 @@ const char* const kStatFirst = "cpu  300 0 100 600 0 0 0 0 0 0\n"
 const char* const kStatSecond = "cpu  380 0 120 700 10 0 0 10 5 0\n"
                                 "cpu0 160 0 70 370 10 0 0 10 5 0\n"
                                 "cpu1 220 0 50 330 0 0 0 0 0 0\n";
-
-class FixtureRoot {
-public:
-    FixtureRoot() { QVERIFY(dir.isValid()); }
-
-    void write(const QString& relative, const QByteArray& text)
-    {
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-    std::string root() const { return dir.path().toStdString(); }
-
-    QTemporaryDir dir;
-};
 
 LinuxOsInfo::Kernel kernel(const char* release)
 {

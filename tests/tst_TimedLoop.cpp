@@ -92,6 +92,21 @@ private slots:
         QCOMPARE(runState().wholeRunElapsed.totalSeconds(), ticks);
     }
 
+    // Each whole second that passes puts the rounds reached so far into the
+    // call's trace: here five rounds a second, for a call of three seconds.
+    void traceHoldsTheCountOfEachSecond()
+    {
+        FakeClock clock(kMorning);
+        clock.advanceOnYield(1, 5);
+        RecordingGauge gauge;
+        rTestsVB vb;
+        runState().callTrace = {99}; // a former call's trace goes
+        std::int32_t result = -1;
+        vb.GetResultDoLoop(gauge, DateTime::timeSerial(0, 0, 3), result);
+        QCOMPARE(result, 20);
+        QCOMPARE(runState().callTrace, (std::vector<std::int64_t>{5, 10, 15}));
+    }
+
     // Sub-second rounds: the clock moves one second every fifth yield. A
     // duration of 0 still runs through the whole first second.
     void zeroDurationRunsTheFirstSecond()
