@@ -84,11 +84,10 @@ bool exportCanBeWritten(const velomark::CommandLine& options)
     }
     if (options.exportPath.empty() && options.outputPath.empty())
         return true;
-    for (const auto& [field, value] : {std::pair{"--name", &options.name}, std::pair{"--email", &options.email}}) {
-        if (const std::string problem = ResultFile::userTextProblem(field, *value); !problem.empty()) {
-            std::fprintf(stderr, "velomark-cli: %s\n", problem.c_str());
-            return false;
-        }
+    if (const std::string problem = ResultFile::userTextsProblem("--name", options.name, "--email", options.email);
+        !problem.empty()) {
+        std::fprintf(stderr, "velomark-cli: %s\n", problem.c_str());
+        return false;
     }
     if (options.exportPath.empty())
         return true;

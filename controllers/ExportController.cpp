@@ -80,11 +80,10 @@ void ExportController::cmdExport_Click()
         }
         // A line break would leave a file the program cannot read back.
         if (!anonymous) {
-            for (const auto& [field, value] : {std::pair{"Username", &name}, std::pair{"E-Mail", &email}}) {
-                if (const std::string problem = ResultFile::userTextProblem(field, *value); !problem.empty()) {
-                    view_.showMessage(problem + ".");
-                    return;
-                }
+            if (const std::string problem = ResultFile::userTextsProblem("Username", name, "E-Mail", email);
+                !problem.empty()) {
+                view_.showMessage(problem + ".");
+                return;
             }
         }
         folder_ = StartingFolder::choose(folder_);

@@ -83,6 +83,13 @@ std::string ResultFile::userTextProblem(std::string_view field, std::string_view
     return std::string(field) + " must not contain line breaks or other control characters (found " + code + ")";
 }
 
+std::string ResultFile::userTextsProblem(std::string_view nameField, std::string_view name, std::string_view emailField,
+                                         std::string_view email)
+{
+    const std::string problem = userTextProblem(nameField, name);
+    return problem.empty() ? userTextProblem(emailField, email) : problem;
+}
+
 std::string_view ResultFile::categoryWord(Selection selection)
 {
     for (const CategoryWord& entry : kCategoryWords)
@@ -110,10 +117,9 @@ std::string ResultFile::BuildText(const std::optional<MachineDescription>& machi
     text += kLineBreak;
 
     if (machine) {
-        for (const auto& [field, value] :
-             {std::pair{"the user name", &userName}, std::pair{"the e-mail address", &email}})
-            if (const std::string problem = userTextProblem(field, *value); !problem.empty())
-                RuntimeError::raise(err::InvalidProcedureCall, problem);
+        if (const std::string problem = userTextsProblem("the user name", userName, "the e-mail address", email);
+            !problem.empty())
+            RuntimeError::raise(err::InvalidProcedureCall, problem);
         const MachineDescription& m = *machine;
         text += keyed("WINDOWS", utf8ToCp1252(m.systemName + " (" + m.buildNumber + ", " + m.servicePack + ")"));
         text += keyed("CPU",

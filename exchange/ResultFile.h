@@ -62,6 +62,10 @@ public:
     // and leave a file the program cannot read back, and other control
     // characters (C0, DEL, C1) would reach whoever shows the file.
     static std::string userTextProblem(std::string_view field, std::string_view utf8);
+    // The first problem of the user name or the e-mail address, each called
+    // by its caller's word for it; empty when both can be written.
+    static std::string userTextsProblem(std::string_view nameField, std::string_view name, std::string_view emailField,
+                                        std::string_view email);
 
     // The plain text of a result file. machine is nullopt when the user stays
     // anonymous: then the eight description lines are written with empty
