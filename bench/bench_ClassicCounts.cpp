@@ -9,7 +9,7 @@
 
 #include "bench/QuietServices.h"
 #include "cli/CliHost.h"
-#include "cli/RunReport.h"
+#include "results/RunReport.h"
 #include "engine/SuiteDispatcher.h"
 #include "platform/EventLoopYield.h"
 #include "runtime/DateTime.h"

@@ -1,6 +1,6 @@
 #include "cli/CliHost.h"
 
-#include "cli/ConditionWatch.h"
+#include "results/ConditionWatch.h"
 #include "runtime/RunState.h"
 #include "vocabulary/StringTable.h"
 

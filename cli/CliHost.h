@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/RunReport.h"
+#include "results/RunReport.h"
 #include "engine/RunHost.h"
 
 #include <chrono>

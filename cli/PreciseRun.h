@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PreciseReport.h"
+#include "results/PreciseReport.h"
 #include "engine/PreciseSuiteCalls.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/ShowCommand.h"
 
-#include "cli/RunReport.h"
+#include "results/RunReport.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
 #include "runtime/RuntimeError.h"

@@ -1,10 +1,10 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
-#include "cli/ConditionWatch.h"
+#include "results/ConditionWatch.h"
 #include "cli/PreciseRun.h"
-#include "cli/ResultDocument.h"
-#include "cli/RunReport.h"
+#include "results/ResultDocument.h"
+#include "results/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "exchange/MachineDescription.h"

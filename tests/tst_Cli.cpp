@@ -1,7 +1,7 @@
 // The command-line runner's report and its show command.
 
-#include "cli/ResultDocument.h"
-#include "cli/RunReport.h"
+#include "results/ResultDocument.h"
+#include "results/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"

@@ -3,10 +3,10 @@
 // remaining time it counts with, and a real run stopped by Ctrl-C.
 
 #include "cli/CliHost.h"
-#include "cli/ConditionWatch.h"
-#include "cli/PreciseReport.h"
+#include "results/ConditionWatch.h"
+#include "results/PreciseReport.h"
 #include "cli/PreciseRun.h"
-#include "cli/RunReport.h"
+#include "results/RunReport.h"
 #include "engine/RunDriver.h"
 #include "platform/RunConditions.h"
 #include "platform/SystemSettingSwitch.h"

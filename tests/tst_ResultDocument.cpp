@@ -2,7 +2,7 @@
 // broken ones are refused with the place and the expectation, the validator
 // covers every keyword the schema uses, and the machine id.
 
-#include "cli/ResultDocument.h"
+#include "results/ResultDocument.h"
 #include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultSchema.h"

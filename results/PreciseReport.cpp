@@ -1,6 +1,6 @@
-#include "cli/PreciseReport.h"
+#include "results/PreciseReport.h"
 
-#include "cli/TextColumns.h"
+#include "results/TextColumns.h"
 
 #include "engine/RunDriver.h"
 #include "vocabulary/StringTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/PreciseReport.h"
-#include "cli/RunReport.h"
+#include "results/PreciseReport.h"
+#include "results/RunReport.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedFile.h"
 #include "history/RunHistory.h"

@@ -1,4 +1,4 @@
-#include "cli/ResultDocument.h"
+#include "results/ResultDocument.h"
 
 #include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"

@@ -1,4 +1,4 @@
-#include "cli/TextColumns.h"
+#include "results/TextColumns.h"
 
 #include <QString>
 

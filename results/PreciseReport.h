@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/ConditionWatch.h"
+#include "results/ConditionWatch.h"
 #include "engine/PreciseCall.h"
 #include "engine/PreciseObserver.h"
 #include "options/CommandLine.h"

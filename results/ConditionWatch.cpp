@@ -1,4 +1,4 @@
-#include "cli/ConditionWatch.h"
+#include "results/ConditionWatch.h"
 
 #include "platform/RunConditions.h"
 #include "runtime/RunState.h"

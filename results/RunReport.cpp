@@ -1,6 +1,6 @@
-#include "cli/RunReport.h"
+#include "results/RunReport.h"
 
-#include "cli/TextColumns.h"
+#include "results/TextColumns.h"
 
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
