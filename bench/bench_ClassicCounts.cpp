@@ -9,9 +9,9 @@
 
 #include "bench/QuietServices.h"
 #include "cli/CliHost.h"
-#include "results/RunReport.h"
 #include "engine/SuiteDispatcher.h"
 #include "platform/EventLoopYield.h"
+#include "results/RunReport.h"
 #include "runtime/DateTime.h"
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"

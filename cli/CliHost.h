@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/RunReport.h"
 #include "engine/RunHost.h"
+#include "results/RunReport.h"
 
 #include <chrono>
 #include <string>

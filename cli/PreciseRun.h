@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/PreciseReport.h"
 #include "engine/PreciseSuiteCalls.h"
+#include "results/PreciseReport.h"
 
 #include <string>
 

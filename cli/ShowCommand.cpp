@@ -1,8 +1,8 @@
 #include "cli/ShowCommand.h"
 
-#include "results/RunReport.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
+#include "results/RunReport.h"
 #include "runtime/RuntimeError.h"
 
 #include <QJsonDocument>

@@ -1,10 +1,7 @@
 // velomark-cli: runs the benchmark headless and prints its results.
 
 #include "cli/CliHost.h"
-#include "results/ConditionWatch.h"
 #include "cli/PreciseRun.h"
-#include "results/ResultDocument.h"
-#include "results/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "exchange/MachineDescription.h"
@@ -16,6 +13,9 @@
 #include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
+#include "results/ConditionWatch.h"
+#include "results/ResultDocument.h"
+#include "results/RunReport.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "results/ConditionWatch.h"
 #include "engine/PreciseCall.h"
 #include "engine/PreciseObserver.h"
 #include "options/CommandLine.h"
 #include "platform/BuildFlavour.h"
+#include "results/ConditionWatch.h"
 #include "stats/Reference.h"
 #include "stats/RepeatPolicy.h"
 #include "stats/Score.h"

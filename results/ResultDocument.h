@@ -1,10 +1,10 @@
 #pragma once
 
-#include "results/PreciseReport.h"
-#include "results/RunReport.h"
 #include "exchange/MachineDescription.h"
 #include "exchange/RecordedFile.h"
 #include "history/RunHistory.h"
+#include "results/PreciseReport.h"
+#include "results/RunReport.h"
 
 #include <QDateTime>
 #include <QJsonObject>

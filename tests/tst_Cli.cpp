@@ -1,11 +1,11 @@
 // The command-line runner's report and its show command.
 
-#include "results/ResultDocument.h"
-#include "results/RunReport.h"
 #include "cli/ShowCommand.h"
 #include "exchange/RecordedResults.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultSchema.h"
+#include "results/ResultDocument.h"
+#include "results/RunReport.h"
 #include "support/ExpectError.h"
 #include "vocabulary/StringTable.h"
 

@@ -3,13 +3,13 @@
 // remaining time it counts with, and a real run stopped by Ctrl-C.
 
 #include "cli/CliHost.h"
-#include "results/ConditionWatch.h"
-#include "results/PreciseReport.h"
 #include "cli/PreciseRun.h"
-#include "results/RunReport.h"
 #include "engine/RunDriver.h"
 #include "platform/RunConditions.h"
 #include "platform/SystemSettingSwitch.h"
+#include "results/ConditionWatch.h"
+#include "results/PreciseReport.h"
+#include "results/RunReport.h"
 #include "support/FixtureRoot.h"
 #include "vocabulary/StringTable.h"
 

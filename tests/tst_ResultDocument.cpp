@@ -2,11 +2,11 @@
 // broken ones are refused with the place and the expectation, the validator
 // covers every keyword the schema uses, and the machine id.
 
-#include "results/ResultDocument.h"
 #include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultSchema.h"
 #include "platform/RunConditions.h"
+#include "results/ResultDocument.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/Version.h"
