@@ -29,7 +29,7 @@ struct DocumentContext {
 // checked against the schema.
 class ResultDocument {
 public:
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2; // 2 added the multi-core members; 1 is still read
     // The error of a file that is no valid document (the runtime's "Bad file format").
     static constexpr std::int32_t kInvalid = 321;
 

@@ -291,8 +291,8 @@ private slots:
                                          << "x.json: /tests/0/calls/0/count: expected an integer \u2265 0, found 1.5";
         QTest::newRow("unknown mode") << "mode" << QJsonValue("turbo")
                                       << "x.json: /mode: expected one of classic, precise, found \"turbo\"";
-        QTest::newRow("newer format") << "format_version" << QJsonValue(2)
-                                      << "x.json: /format_version: expected one of 1, found 2";
+        QTest::newRow("newer format") << "format_version" << QJsonValue(3)
+                                      << "x.json: /format_version: expected one of 1, 2, found 3";
         QTest::newRow("no tests") << "tests" << removed << "x.json: /tests: expected an array, found nothing";
         QTest::newRow("call without stopped") << "tests/0/calls/0/stopped" << removed
                                               << "x.json: /tests/0/calls/0/stopped: expected a boolean, found nothing";
