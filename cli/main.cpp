@@ -5,7 +5,6 @@
 #include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "exchange/MachineDescription.h"
-#include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"
 #include "history/RunHistory.h"
 #include "options/CommandLine.h"
@@ -13,15 +12,17 @@
 #include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/SystemSettingSwitch.h"
+#include "results/Comparison.h"
+#include "results/ComparisonFormat.h"
 #include "results/ConditionWatch.h"
 #include "results/ResultDocument.h"
+#include "results/ResultSource.h"
 #include "results/RunReport.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -178,20 +179,37 @@ int convertFile(const velomark::CommandLine& options)
                          std::string(ResultFile::kWrongFormatMessage).c_str());
             return 1;
         }
-        // The file's machine, not this one: its id comes from the description
-        // it carries (without the name and the address), its date from the file.
-        DocumentContext context;
-        context.date = QFileInfo(QString::fromStdString(options.convertFrom)).lastModified().toUTC();
-        std::string identity;
-        for (const RecordedFile::Line& line : recorded->description)
-            if (line.key != "NAME" && line.key != "EMAIL")
-                identity += line.key + "=" + line.value + "\n";
-        context.machineId = MachineId::of(identity);
+        const DocumentContext context = ResultDocument::recordedContext(*recorded, options.convertFrom);
         ResultDocument::write(options.convertTo, ResultDocument::fromRecorded(*recorded, options.convertFrom, context));
     } catch (const RuntimeError& e) {
         return fail(e);
     }
     return 0;
+}
+
+// velomark-cli compare ITEM ITEM [ITEM...]: every item is read before
+// anything is printed; the first that cannot be read ends it with 1.
+int compareCommand(const velomark::CommandLine& options)
+{
+    using namespace velomark;
+    std::vector<ComparedResult> results;
+    const std::string historyPath = RunHistory::defaultPath();
+    try {
+        for (const std::string& item : options.items)
+            results.push_back(ResultSource::load(item, historyPath));
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "velomark-cli: %s\n", e.description().c_str());
+        return 1;
+    }
+    return printOut(ComparisonFormat::format(Comparison::of(results), options.format), "the comparison") ? 0 : 1;
+}
+
+// velomark-cli report ITEM [ITEM...] --html FILE: the page is written by the
+// HTML report; until it is part of this program the command says so.
+int reportCommand(const velomark::CommandLine&)
+{
+    std::fprintf(stderr, "velomark-cli: report is not part of this build\n");
+    return 1;
 }
 
 std::string scoreText(const std::optional<double>& score)
@@ -301,6 +319,10 @@ int main(int argc, char* argv[])
         return convertFile(options);
     if (options.command == CommandLine::Command::History)
         return historyCommand(options);
+    if (options.command == CommandLine::Command::Compare)
+        return compareCommand(options);
+    if (options.command == CommandLine::Command::Report)
+        return reportCommand(options);
     if (options.command == CommandLine::Command::Show) {
         std::ostringstream out;
         const int code = ShowCommand::run(options.showPath, options.format, out, std::cerr);

@@ -24,8 +24,10 @@ enum Place : unsigned {
     kWindow = 1u << 4,
     kConvert = 1u << 5,
     kHistory = 1u << 6,
+    kCompare = 1u << 7,
+    kReport = 1u << 8,
 };
-constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo | kConvert | kHistory;
+constexpr unsigned kEveryCommand = kRun | kShow | kSysInfo | kConvert | kHistory | kCompare | kReport;
 
 enum class Kind {
     CommandWord, // a command word, velomark-cli's first argument
@@ -46,6 +48,8 @@ struct Value {
     Action action;
     // For a command word: the place of the arguments after it.
     unsigned opens = 0;
+    // For an operand: it takes every further argument that is no option.
+    bool repeats = false;
 };
 
 struct Option {
@@ -105,6 +109,21 @@ Value fileName(std::string CommandLine::*field, std::string owner)
             }};
 }
 
+// One of the results a command reads: a file or a run of the history.
+Value resultItem()
+{
+    Value value{"ITEM", [](CommandLine& line, std::string_view, const std::string& item, std::string& error) {
+                    if (item.empty()) {
+                        error = "a result needs a file or a run (@12, @last), not an empty name";
+                        return false;
+                    }
+                    line.items.push_back(item);
+                    return true;
+                }};
+    value.repeats = true;
+    return value;
+}
+
 Value wholeNumber(int CommandLine::*field, int min, int max)
 {
     return {"N", [=](CommandLine& line, std::string_view name, const std::string& value, std::string& error) {
@@ -153,16 +172,22 @@ Value categoryWord()
     });
 }
 
-Value formatWord()
+// markdown: only where a command can write it (compare).
+Value formatWord(bool markdown = false)
 {
-    return keyword<OutputFormat>(&CommandLine::format, {"table", "json", "csv"},
-                                 [](std::string_view word) -> std::optional<OutputFormat> {
+    std::vector<std::string> words{"table", "json", "csv"};
+    if (markdown)
+        words.emplace_back("markdown");
+    return keyword<OutputFormat>(&CommandLine::format, words,
+                                 [markdown](std::string_view word) -> std::optional<OutputFormat> {
                                      if (word == "table")
                                          return OutputFormat::Table;
                                      if (word == "json")
                                          return OutputFormat::Json;
                                      if (word == "csv")
                                          return OutputFormat::Csv;
+                                     if (word == "markdown" && markdown)
+                                         return OutputFormat::Markdown;
                                      return std::nullopt;
                                  });
 }
@@ -218,6 +243,19 @@ const std::vector<Option>& table()
          "[list | show ID | export ID FILE | delete ID]"},
         {Kind::Operand, "", kHistory, text(&CommandLine::historyRun, "ID"), {}, ""},
         {Kind::Operand, "", kHistory, fileName(&CommandLine::historyFile, "history export"), {}, ""},
+        {Kind::CommandWord, "compare", kFirst, command(Command::Compare, kCompare),
+         "compares results side by side, the first as the baseline; ITEM is a document\n"
+         "(JSON), a result file (.ptr) or a run of the history (@12, @last). Per test:\n"
+         "the figures, the difference and a verdict (faster or slower by x% (±y%),\n"
+         "within noise, not comparable and why); the geometric means of the ratios per\n"
+         "category and overall; the machine facts that differ."},
+        {Kind::Operand, "", kCompare, resultItem(), {}, "ITEM ITEM [ITEM...]"},
+        {Kind::Option, "--format", kCompare, formatWord(true), "table (default), json, csv or markdown."},
+        {Kind::CommandWord, "report", kFirst, command(Command::Report, kReport),
+         "writes one or more results (ITEM as for compare) as one HTML page."},
+        {Kind::Operand, "", kReport, resultItem(), {}, "ITEM [ITEM...]"},
+        {Kind::Option, "--html", kReport, fileName(&CommandLine::htmlPath, "--html"), "the HTML file to write.",
+         "--html FILE"},
         {Kind::Option, "--category", kRun, categoryWord(), "the tests to run (default: all)."},
         {Kind::Option, "--seconds", kRun | kWindow, wholeNumber(&CommandLine::seconds, 1, 60),
          "the duration of each call, 1 to 60 seconds (default: 60, the benchmark's minute)."},
@@ -291,7 +329,8 @@ ProgramInfo info(Program program)
             "runs the Velomark benchmark headless",
             "velomark-cli runs the benchmark of the window velomark without one: each test counts the\n"
             "rounds of its unit of work that finish in its call's time, and the results list is\n"
-            "printed as a table, JSON or CSV. It also reads result files and describes this machine.",
+            "printed as a table, JSON or CSV. It also reads, converts and compares results, and\n"
+            "describes this machine.",
             "0 done; 1 a result file or a document could not be read or written, a run is not in the\n"
             "history, or the output could not be written;\n"
             "2 bad usage; 130, 143, 129 the run was stopped with Ctrl-C, SIGTERM or SIGHUP (the results\n"
@@ -319,8 +358,10 @@ const Option* find(std::string_view arg, unsigned place, int operandsTaken)
                 return &option;
             break;
         case Kind::Operand:
-            if (operand++ == operandsTaken && (arg.empty() || arg[0] != '-'))
+            if ((operand == operandsTaken || (option.value.repeats && operand < operandsTaken))
+                && (arg.empty() || arg[0] != '-'))
                 return &option;
+            ++operand;
             break;
         case Kind::Option:
             if (arg == option.name
@@ -358,6 +399,18 @@ bool validate(const CommandLine& line, std::string& error)
     }
     if (line.command == Command::Convert && line.convertTo.empty()) {
         error = "convert needs a result file and the document to write";
+        return false;
+    }
+    if (line.command == Command::Compare && line.items.size() < 2) {
+        error = "compare needs two results or more (files, @12 or @last)";
+        return false;
+    }
+    if (line.command == Command::Report && line.items.empty()) {
+        error = "report needs one result or more (files, @12 or @last)";
+        return false;
+    }
+    if (line.command == Command::Report && line.htmlPath.empty()) {
+        error = "report needs --html FILE, the page to write";
         return false;
     }
     if (line.command == Command::History) {

@@ -13,7 +13,8 @@ namespace velomark {
 enum class OutputFormat {
     Table,
     Json,
-    Csv
+    Csv,
+    Markdown // compare only
 };
 
 // How velomark-cli run measures: classic counts (the benchmark's result) or
@@ -44,7 +45,9 @@ public:
         Convert,
         History,
         Help,
-        Version
+        Version,
+        Compare,
+        Report
     };
 
     Command command = Command::Help;
@@ -68,6 +71,11 @@ public:
     std::string historyAction;
     std::string historyRun;
     std::string historyFile;
+    // compare and report: the results named (a result document, a result
+    // file or a run of the history: "@12", "@last"), the first as the baseline.
+    std::vector<std::string> items;
+    // report --html: the HTML file to write.
+    std::string htmlPath;
     // show: the result file to read.
     std::string showPath;
     // velomark --check-display: only looks for a usable display.

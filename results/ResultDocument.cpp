@@ -11,6 +11,7 @@
 #include "vocabulary/StringTable.h"
 #include "vocabulary/Version.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -213,6 +214,18 @@ QJsonObject ResultDocument::fromRecorded(const RecordedFile& recorded, const std
     }
     document.insert("tests", tests);
     return document;
+}
+
+DocumentContext ResultDocument::recordedContext(const RecordedFile& recorded, const std::string& sourcePath)
+{
+    DocumentContext context;
+    context.date = QFileInfo(qs(sourcePath)).lastModified().toUTC();
+    std::string identity;
+    for (const RecordedFile::Line& line : recorded.description)
+        if (line.key != "NAME" && line.key != "EMAIL")
+            identity += line.key + "=" + line.value + "\n";
+    context.machineId = MachineId::of(identity);
+    return context;
 }
 
 QJsonObject ResultDocument::machineJson(const MachineDescription& description, const std::string& root)

@@ -42,6 +42,11 @@ public:
     static QJsonObject fromRecorded(const RecordedFile& recorded, const std::string& sourcePath,
                                     const DocumentContext& context);
 
+    // The context of a classic result file's document: the file's machine,
+    // not this one; its id comes from the description it carries (without the
+    // name and the address), its date from the file's time.
+    static DocumentContext recordedContext(const RecordedFile& recorded, const std::string& sourcePath);
+
     // The machine's facts: the description the export dialog shows, and the
     // kernel, the processor model, the threads, the nominal clock rate and
     // the frequency governor read below root ("/" on a real system).

@@ -78,7 +78,8 @@ std::string RunReport::format(OutputFormat format) const
     switch (format) {
     case OutputFormat::Json: return formatJson();
     case OutputFormat::Csv: return formatCsv();
-    case OutputFormat::Table: break;
+    case OutputFormat::Table:
+    case OutputFormat::Markdown: break;
     }
     return formatTable();
 }
