@@ -246,9 +246,9 @@ const std::vector<Option>& table()
         {Kind::CommandWord, "compare", kFirst, command(Command::Compare, kCompare),
          "compares results side by side, the first as the baseline; ITEM is a document\n"
          "(JSON), a result file (.ptr) or a run of the history (@12, @last). Per test:\n"
-         "the figures, the difference and a verdict (faster or slower by x% (±y%),\n"
-         "within noise, not comparable and why); the geometric means of the ratios per\n"
-         "category and overall; the machine facts that differ."},
+         "the figures, the difference and a verdict (faster or slower by how much and\n"
+         "give or take how much, within noise, not comparable and why); the geometric\n"
+         "means of the ratios per category and overall; the machine facts that differ."},
         {Kind::Operand, "", kCompare, resultItem(), {}, "ITEM ITEM [ITEM...]"},
         {Kind::Option, "--format", kCompare, formatWord(true), "table (default), json, csv or markdown."},
         {Kind::CommandWord, "report", kFirst, command(Command::Report, kReport),

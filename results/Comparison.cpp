@@ -15,6 +15,8 @@ namespace velomark {
 
 namespace {
 
+constexpr const char* kNotInResult = "not in this result";
+
 std::string percent(double value)
 {
     char text[32];
@@ -171,7 +173,7 @@ void compare(Comparison::Cell& cell, const Comparison::Cell& base, const std::st
     if (!cell.value || !base.value) {
         cell.verdict = Comparison::Verdict::Missing;
         if (cell.value)
-            cell.reason = base.reason.empty() ? "not in the baseline" : "baseline " + base.reason;
+            cell.reason = base.reason == kNotInResult ? std::string("not in the baseline") : "baseline: " + base.reason;
         return;
     }
     cell.reason.clear();
@@ -213,7 +215,7 @@ Comparison::Mean meanOf(const std::string& category, const std::vector<const Com
         mean.testsCompared[r] = static_cast<int>(ratios.size());
         mean.ratios[r] = geometricMean(ratios);
     }
-    if (!mean.ratios.empty())
+    if (!mean.ratios.empty() && mean.testsCompared[0] > 0)
         mean.ratios[0] = 1.0;
     return mean;
 }
@@ -347,7 +349,7 @@ Comparison Comparison::of(const std::vector<ComparedResult>& results)
             const auto test = tests[r].find(key);
             Cell cell;
             if (test == tests[r].end()) {
-                cell.reason = "not in this result";
+                cell.reason = kNotInResult;
             } else {
                 anyHas = true;
                 cell = cellOf(test->second, comparison.columns[r].mode == "precise");

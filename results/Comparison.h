@@ -63,7 +63,8 @@ public:
     };
 
     // The geometric mean of the ratios value / baseline of the comparable
-    // tests, per result (none where no test compares; 1 for the baseline).
+    // tests, per result (none where no test compares; 1 for the baseline
+    // where it has a figure in the category, its tests with one counted).
     struct Mean {
         std::string category; // the category's short name; "overall" for all
         std::vector<std::optional<double>> ratios;

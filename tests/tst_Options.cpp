@@ -24,8 +24,8 @@ constexpr int kGoesOn = -1;
 std::string summary(const CommandLine& line)
 {
     static const char* const kCommands[]
-        = {"window", "run", "show", "sysinfo", "convert", "history", "help", "version"};
-    static const char* const kFormats[] = {"table", "json", "csv"};
+        = {"window", "run", "show", "sysinfo", "convert", "history", "help", "version", "compare", "report"};
+    static const char* const kFormats[] = {"table", "json", "csv", "markdown"};
     std::string out = kCommands[static_cast<int>(line.command)];
     // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about " " + std::string.
     out += ' ';
@@ -56,6 +56,10 @@ std::string summary(const CommandLine& line)
     for (const std::string* word : {&line.historyAction, &line.historyRun, &line.historyFile})
         if (!word->empty())
             out += " " + *word;
+    for (const std::string& item : line.items)
+        out += " item=" + item;
+    if (!line.htmlPath.empty())
+        out += " html=" + line.htmlPath;
     return out;
 }
 
@@ -128,6 +132,16 @@ private slots:
                                   << "show all 60s csv - file=r.ptr";
         QTest::newRow("cli show, file last")
             << cli << QStringList{"show", "--format=json", "r.ptr"} << kGoesOn << "show all 60s json - file=r.ptr";
+        QTest::newRow("cli compare") << cli << QStringList{"compare", "a.json", "@last", "c.ptr"} << kGoesOn
+                                     << "compare all 60s table - item=a.json item=@last item=c.ptr";
+        QTest::newRow("cli compare, markdown between the items")
+            << cli << QStringList{"compare", "@1", "--format", "markdown", "@2"} << kGoesOn
+            << "compare all 60s markdown - item=@1 item=@2";
+        QTest::newRow("cli report") << cli << QStringList{"report", "a.json", "--html", "r.html", "b.json"} << kGoesOn
+                                    << "report all 60s table - item=a.json item=b.json html=r.html";
+        QTest::newRow("cli report, one result")
+            << cli << QStringList{"report", "--html=r.html", "@last"} << kGoesOn
+            << "report all 60s table - item=@last html=r.html";
         QTest::newRow("cli sysinfo") << cli << QStringList{"sysinfo", "--language", "en"} << kGoesOn
                                      << "sysinfo all 60s table en";
 
@@ -223,6 +237,21 @@ private slots:
             << cli << QStringList{"history", "delete", "3", "x.json"} << 2 << "velomark-cli: extra argument 'x.json'";
         QTest::newRow("cli history list, a run after it")
             << cli << QStringList{"history", "list", "3"} << 2 << "velomark-cli: extra argument '3'";
+        QTest::newRow("cli compare, one result") << cli << QStringList{"compare", "a.json"} << 2
+                                                 << "velomark-cli: compare needs two results or more (files, @12 or @last)";
+        QTest::newRow("cli compare, empty item") << cli << QStringList{"compare", "a.json", ""} << 2
+                                                 << "velomark-cli: a result needs a file or a run (@12, @last), not an "
+                                                    "empty name";
+        QTest::newRow("cli markdown for run") << cli << QStringList{"run", "--format", "markdown"} << 2
+                                              << "velomark-cli: unknown format 'markdown' (use table, json or csv)";
+        QTest::newRow("cli html for compare") << cli << QStringList{"compare", "a", "b", "--html", "r.html"} << 2
+                                              << "velomark-cli: unknown option '--html'";
+        QTest::newRow("cli report without html") << cli << QStringList{"report", "a.json"} << 2
+                                                 << "velomark-cli: report needs --html FILE, the page to write";
+        QTest::newRow("cli report without results") << cli << QStringList{"report", "--html", "r.html"} << 2
+                                                    << "velomark-cli: report needs one result or more (files, @12 or @last)";
+        QTest::newRow("cli report, format") << cli << QStringList{"report", "a", "--html", "r", "--format", "csv"} << 2
+                                            << "velomark-cli: unknown option '--format'";
         QTest::newRow("cli show without a file")
             << cli << QStringList{"show", "--format", "json"} << 2 << "velomark-cli: show needs a result file";
         QTest::newRow("cli show, two files")
@@ -324,6 +353,9 @@ private slots:
                      "  velomark-cli convert FILE.ptr FILE.json [--language en|de]\n"
                      "  velomark-cli history [list | show ID | export ID FILE | delete ID]\n"
                      "                       [--language en|de]\n"
+                     "  velomark-cli compare ITEM ITEM [ITEM...] [--format table|json|csv|markdown]\n"
+                     "                       [--language en|de]\n"
+                     "  velomark-cli report ITEM [ITEM...] --html FILE [--language en|de]\n"
                      "  velomark-cli --help | --version\n"
                      "\n"
                      "run         runs the selected tests headless and prints their results.\n"
@@ -352,6 +384,14 @@ private slots:
                      "history     the runs saved (every run of velomark-cli that was not stopped): lists them\n"
                      "            (id, date, mode, category, overall score, conditions flagged), or shows,\n"
                      "            exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file.\n"
+                     "compare     compares results side by side, the first as the baseline; ITEM is a document\n"
+                     "            (JSON), a result file (.ptr) or a run of the history (@12, @last). Per test:\n"
+                     "            the figures, the difference and a verdict (faster or slower by how much and\n"
+                     "            give or take how much, within noise, not comparable and why); the geometric\n"
+                     "            means of the ratios per category and overall; the machine facts that differ.\n"
+                     "--format    table (default), json, csv or markdown.\n"
+                     "report      writes one or more results (ITEM as for compare) as one HTML page.\n"
+                     "--html      the HTML file to write.\n"
                      "--language  the language of the test names; the locale decides otherwise\n"
                      "            (VELOMARK_LANGUAGE=en|de does the same).\n"
                      "Ctrl-C, SIGTERM and SIGHUP stop the run like the Stop button: the results measured\n"
