@@ -325,10 +325,12 @@ Comparison Comparison::of(const std::vector<ComparedResult>& results)
         throw RuntimeError(err::InvalidProcedureCall, "Comparison", "nothing to compare");
     Comparison comparison;
     for (const ComparedResult& result : results)
-        comparison.columns.push_back(Column{result.label, result.document.value("mode").toString().toStdString(),
+        comparison.columns.push_back(Column{result.label,
+                                            result.document.value("mode").toString().toStdString(),
                                             result.document.value("threads").toInt(1),
                                             result.document.value("date").toString().toStdString(),
-                                            result.document.value("machine_id").toString().toStdString(), {}});
+                                            result.document.value("machine_id").toString().toStdString(),
+                                            {}});
 
     // Each result's tests by key.
     std::vector<std::map<std::string, QJsonObject>> tests(results.size());

@@ -57,7 +57,8 @@ std::string cellText(const Comparison& comparison, std::size_t r, const Comparis
     if (cell.verdict != Comparison::Verdict::Baseline) {
         if (cell.differencePercent)
             text += printed(" %+.1f%%", *cell.differencePercent);
-        const bool saidAbove = cell.verdict == Comparison::Verdict::NotComparable && !comparison.columns[r].reason.empty();
+        const bool saidAbove
+            = cell.verdict == Comparison::Verdict::NotComparable && !comparison.columns[r].reason.empty();
         text += "  " + (saidAbove ? std::string("not comparable") : cell.verdictText());
     }
     if (cell.multiCoreRate)
@@ -210,8 +211,7 @@ std::string ComparisonFormat::verdictWord(Comparison::Verdict verdict)
 std::string ComparisonFormat::format(const Comparison& comparison, OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::Json:
-        return QJsonDocument(json(comparison)).toJson(QJsonDocument::Indented).toStdString();
+    case OutputFormat::Json: return QJsonDocument(json(comparison)).toJson(QJsonDocument::Indented).toStdString();
     case OutputFormat::Csv: return csv(comparison);
     case OutputFormat::Markdown: return markdown(comparison);
     case OutputFormat::Table: break;
@@ -249,17 +249,15 @@ std::string ComparisonFormat::csv(const Comparison& comparison)
     using columns::csvField;
     std::string out = "section,category,key,name,result,label,value,low,high,difference_percent,uncertainty_percent,"
                       "verdict,reason,multi_core_rate_per_s,scaling,tests_compared\n";
-    const auto label = [&](std::size_t r) {
-        return std::to_string(r + 1) + "," + csvField(comparison.columns[r].label) + ",";
-    };
+    const auto label
+        = [&](std::size_t r) { return std::to_string(r + 1) + "," + csvField(comparison.columns[r].label) + ","; };
     for (const Comparison::Row& row : comparison.rows)
         for (std::size_t r = 0; r < row.cells.size(); ++r) {
             const Comparison::Cell& cell = row.cells[r];
             out += "test," + csvField(row.category) + "," + csvField(row.key) + "," + csvField(row.name) + ","
                 + label(r) + exact(cell.value) + "," + exact(cell.low) + "," + exact(cell.high) + ","
-                + exact(cell.differencePercent) + "," + exact(cell.uncertaintyPercent) + ","
-                + verdictWord(cell.verdict) + "," + csvField(cell.reason) + "," + exact(cell.multiCoreRate) + ","
-                + exact(cell.scaling) + ",\n";
+                + exact(cell.differencePercent) + "," + exact(cell.uncertaintyPercent) + "," + verdictWord(cell.verdict)
+                + "," + csvField(cell.reason) + "," + exact(cell.multiCoreRate) + "," + exact(cell.scaling) + ",\n";
         }
     std::vector<const Comparison::Mean*> means;
     for (const Comparison::Mean& mean : comparison.categories)

@@ -25,8 +25,7 @@ ComparedResult fromHistory(const std::string& item, const std::string& historyPa
         if (id)
             entry = history.get(*id);
         if (!entry)
-            throw RuntimeError(ResultSource::kNoSuchRun, kSource,
-                               item + ": no such run in the history " + historyPath);
+            throw RuntimeError(ResultSource::kNoSuchRun, kSource, item + ": no such run in the history " + historyPath);
         const std::string run = std::to_string(*id);
         std::string label = "@";
         label += run; // appended: GCC 12 wrongly warns (-Wrestrict) about "@" + std::string

@@ -7,6 +7,7 @@
 #include "results/ResultDocument.h"
 #include "results/RunReport.h"
 #include "support/ExpectError.h"
+#include "support/SmallDocuments.h"
 #include "vocabulary/StringTable.h"
 
 #include <QDir>
@@ -508,6 +509,50 @@ private slots:
         QCOMPARE(refused.code, 1);
         QVERIFY(!refused.err.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("bad.json")));
+    }
+
+    // compare reads documents, result files and runs of the history, and
+    // prints the comparison in the format asked; an item it cannot read ends
+    // it with 1, naming the item, before anything is printed.
+    void compareResults()
+    {
+        using namespace velomark::testing;
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.json");
+        const QString b = dir.filePath("b.json");
+        const QString c = dir.filePath("c.ptr");
+        ResultDocument::write(a.toStdString(), document("precise", {test("MATHADD", {rateCall(100, 98, 102)})}));
+        ResultDocument::write(b.toStdString(), document("precise", {test("MATHADD", {rateCall(110, 108, 112)})}));
+        ResultFile::Write(c.toStdString(),
+                          ResultFile::BuildText(std::nullopt, "", "", Selection::Math, {{"MATHADD", "1000"}}));
+
+        const CliRun table = runCli({"compare", a, b, c});
+        QVERIFY2(table.code == 0, table.err.constData());
+        const QStringList add = QString::fromUtf8(table.out).split('\n').filter("MATHADD");
+        QCOMPARE(add.size(), 1);
+        QVERIFY2(add[0].contains(QString::fromUtf8("faster by 10.0% (\xc2\xb1"
+                                                   "4.2%)")),
+                 qPrintable(add[0]));
+        QVERIFY(table.out.contains("not comparable: classic count against precise rate"));
+        QVERIFY(table.out.contains("\noverall "));
+
+        const CliRun markdown = runCli({"compare", a, b, "--format", "markdown"});
+        QCOMPARE(markdown.code, 0);
+        QVERIFY(markdown.out.contains("| --- | --- | ---: | ---: |\n"));
+        const CliRun json = runCli({"compare", a, c, "--format=json"});
+        QCOMPARE(json.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(json.out).object().value("results").toArray().size(), 2);
+
+        const QByteArray oldHistory = qgetenv("VELOMARK_HISTORY");
+        qputenv("VELOMARK_HISTORY", dir.filePath("history.sqlite").toUtf8());
+        for (const QString& item : {dir.filePath("missing.json"), QString("@last")}) {
+            const CliRun refused = runCli({"compare", a, item});
+            QCOMPARE(refused.code, 1);
+            QVERIFY(refused.out.isEmpty());
+            QVERIFY2(refused.err.startsWith("velomark-cli: " + item.toUtf8() + ": "), refused.err.constData());
+        }
+        qputenv("VELOMARK_HISTORY", oldHistory);
+        QCOMPARE(runCli({"compare", a}).code, 2);
     }
 };
 

@@ -86,23 +86,21 @@ private slots:
         QTest::newRow("intervals overlap") << base << precise(rateCall(103, 101, 107)) << "within noise";
         QTest::newRow("intervals touch") << base << precise(rateCall(104, 102, 106)) << "within noise";
         const QJsonObject classic = document("classic", {test("MATHADD", {countCall(1000)})});
-        QTest::newRow("counts, faster")
-            << classic << document("classic", {test("MATHADD", {countCall(1250)})}) << "faster by 25.0%";
+        QTest::newRow("counts, faster") << classic << document("classic", {test("MATHADD", {countCall(1250)})})
+                                        << "faster by 25.0%";
         QTest::newRow("counts, equal") << classic << classic << "within noise";
         QTest::newRow("mode") << base << classic << "not comparable: classic count against precise rate";
-        QTest::newRow("mode, the other way") << classic << base
-                                             << "not comparable: precise rate against classic count";
+        QTest::newRow("mode, the other way") << classic << base << "not comparable: precise rate against classic count";
         QTest::newRow("test revision") << base << precise(rateCall(100, 98, 102), {{"test_revision", "2"}})
                                        << "not comparable: test revision 2 against 1";
         QTest::newRow("call duration") << base << precise(rateCall(100, 98, 102), {{"seconds_per_call", 60}})
                                        << "not comparable: 60 s calls against 1 s";
         QTest::newRow("threads") << base << precise(rateCall(400, 398, 402), {{"threads", 2}})
                                  << "not comparable: 2 threads against 1";
-        QTest::newRow("one thread said") << base << precise(rateCall(100, 98, 102), {{"threads", 1}})
-                                         << "within noise";
-        QTest::newRow("battery")
-            << base << precise(rateCall(90, 89, 91), {{"conditions", QJsonArray{condition("battery")}}})
-            << "not comparable: ran on battery";
+        QTest::newRow("one thread said") << base << precise(rateCall(100, 98, 102), {{"threads", 1}}) << "within noise";
+        QTest::newRow("battery") << base
+                                 << precise(rateCall(90, 89, 91), {{"conditions", QJsonArray{condition("battery")}}})
+                                 << "not comparable: ran on battery";
         QTest::newRow("competing load in the baseline")
             << document("precise", {test("MATHADD", {rateCall(100, 98, 102)})},
                         {{"conditions", QJsonArray{condition("competing-load")}}})
@@ -113,10 +111,10 @@ private slots:
         QJsonObject stopped = rateCall(90, 89, 91);
         stopped.insert("stopped", true);
         QTest::newRow("stopped") << base << precise(stopped) << "missing: stopped";
-        QTest::newRow("not in the result") << base << document("precise", {test("MATHPI", {rateCall(5)})})
-                                           << "missing: not in this result";
-        QTest::newRow("not in the baseline") << document("precise", {test("MATHPI", {rateCall(5)})}) << base
-                                             << "missing: not in the baseline";
+        QTest::newRow("not in the result")
+            << base << document("precise", {test("MATHPI", {rateCall(5)})}) << "missing: not in this result";
+        QTest::newRow("not in the baseline")
+            << document("precise", {test("MATHPI", {rateCall(5)})}) << base << "missing: not in the baseline";
         QTest::newRow("no interval") << base << precise(rateCall(120)) << "faster by 20.0%";
     }
     void verdicts()
@@ -137,12 +135,12 @@ private slots:
     // tests that compare; a result whose tests all fail for one reason says it once.
     void geometricMeans()
     {
-        const QJsonObject baseline = document("classic", {test("MATHADD", {countCall(100)}),
-                                                          test("MATHPI", {countCall(100)}),
-                                                          test("CRYPTRC4", {countCall(100), countCall(400)})});
-        const QJsonObject faster = document("classic", {test("MATHADD", {countCall(200)}),
-                                                        test("MATHPI", {countCall(50)}),
-                                                        test("CRYPTRC4", {countCall(400), countCall(400)})});
+        const QJsonObject baseline = document("classic",
+                                              {test("MATHADD", {countCall(100)}), test("MATHPI", {countCall(100)}),
+                                               test("CRYPTRC4", {countCall(100), countCall(400)})});
+        const QJsonObject faster = document("classic",
+                                            {test("MATHADD", {countCall(200)}), test("MATHPI", {countCall(50)}),
+                                             test("CRYPTRC4", {countCall(400), countCall(400)})});
         QJsonObject threads = faster;
         threads.insert("threads", 4);
         const QJsonObject partial = document("classic", {test("MATHADD", {countCall(300)})});
@@ -185,12 +183,12 @@ private slots:
     {
         QJsonObject a = document("classic", {test("MATHADD", {countCall(100)})});
         a.insert("machine", QJsonObject{{"processor_model", "A"}, {"kernel", "Linux 6.1"}, {"threads", 8}});
-        a.insert("topology", QJsonObject{{"packages", 1}, {"cores", 4}, {"threads", 8},
-                                         {"processors_used", QJsonArray{0, 1}}});
+        a.insert("topology",
+                 QJsonObject{{"packages", 1}, {"cores", 4}, {"threads", 8}, {"processors_used", QJsonArray{0, 1}}});
         QJsonObject b = a;
         b.insert("machine", QJsonObject{{"processor_model", "B"}, {"kernel", "Linux 6.1"}, {"threads", 8}});
-        b.insert("topology", QJsonObject{{"packages", 1}, {"cores", 4}, {"threads", 8},
-                                         {"processors_used", QJsonArray{2, 3}}});
+        b.insert("topology",
+                 QJsonObject{{"packages", 1}, {"cores", 4}, {"threads", 8}, {"processors_used", QJsonArray{2, 3}}});
         Comparison comparison = compared({a, b});
         QCOMPARE(comparison.machineDifferences.size(), 2u);
         QCOMPARE(comparison.machineDifferences[0].fact, std::string("processor_model"));
@@ -215,9 +213,9 @@ private slots:
     void convertedResultFile()
     {
         const QJsonObject old = converted({{"MATHADD", "1234"}, {"CRYPTRC4", "12 / 48"}, {"MATHPI", "n/a"}});
-        QJsonObject minute = document("classic", {test("MATHADD", {countCall(1234)}),
-                                                  test("CRYPTRC4", {countCall(12), countCall(48)})},
-                                      {{"seconds_per_call", 60}});
+        QJsonObject minute = document(
+            "classic", {test("MATHADD", {countCall(1234)}), test("CRYPTRC4", {countCall(12), countCall(48)})},
+            {{"seconds_per_call", 60}});
         const Comparison comparison = compared({minute, old});
         QCOMPARE(*rowOf(comparison, "CRYPTRC4")->cells[1].value, 24.0);
         QCOMPARE(rowOf(comparison, "CRYPTRC4")->cells[1].verdict, Comparison::Verdict::WithinNoise);
@@ -226,8 +224,7 @@ private slots:
         QCOMPARE(rowOf(comparison, "MATHPI")->name, std::string("Calculate Pi"));
 
         // Against precise rates of short calls nothing compares, for one reason.
-        const Comparison precise
-            = compared({document("precise", {test("MATHADD", {rateCall(100, 98, 102)})}), old});
+        const Comparison precise = compared({document("precise", {test("MATHADD", {rateCall(100, 98, 102)})}), old});
         QCOMPARE(precise.columns[1].reason, std::string("classic count against precise rate"));
         QCOMPARE(precise.columns[1].mode, std::string("classic"));
     }
@@ -238,13 +235,14 @@ private slots:
     {
         const auto multiCall = [](double rate, double sum, double scaling) {
             QJsonObject call = rateCall(rate, rate - 1, rate + 1);
-            call.insert("multi_core", QJsonObject{{"threads", 4},
-                                                  {"one_thread_rate_per_s", rate},
-                                                  {"sum_rate_per_s", sum},
-                                                  {"scaling", scaling},
-                                                  {"worker_rates_per_s", QJsonArray{sum / 4, sum / 4, sum / 4, sum / 4}},
-                                                  {"processors", QJsonArray{0, 1, 2, 3}},
-                                                  {"stopped", false}});
+            call.insert("multi_core",
+                        QJsonObject{{"threads", 4},
+                                    {"one_thread_rate_per_s", rate},
+                                    {"sum_rate_per_s", sum},
+                                    {"scaling", scaling},
+                                    {"worker_rates_per_s", QJsonArray{sum / 4, sum / 4, sum / 4, sum / 4}},
+                                    {"processors", QJsonArray{0, 1, 2, 3}},
+                                    {"stopped", false}});
             return call;
         };
         const QJsonObject multi = document(
@@ -272,12 +270,12 @@ private slots:
     // and result, the means, the machine differences.
     void formats()
     {
-        QJsonObject other = document("precise", {test("MATHADD", {rateCall(110, 108, 112)}),
-                                                 test("MATHPI", {rateCall(50, 49, 51)})});
+        QJsonObject other
+            = document("precise", {test("MATHADD", {rateCall(110, 108, 112)}), test("MATHPI", {rateCall(50, 49, 51)})});
         other.insert("machine", QJsonObject{{"processor_model", "Other | CPU"}, {"threads", 4}});
         std::vector<ComparedResult> results{
-            {"base.json", document("precise", {test("MATHADD", {rateCall(100, 98, 102)}),
-                                               test("MATHPI", {rateCall(50, 49, 51)})})},
+            {"base.json",
+             document("precise", {test("MATHADD", {rateCall(100, 98, 102)}), test("MATHPI", {rateCall(50, 49, 51)})})},
             {"new, json", other},
             {"old.ptr", converted({{"MATHADD", "1000"}})}};
         const Comparison comparison = Comparison::of(results);
@@ -303,14 +301,16 @@ private slots:
         QCOMPARE(cells.size(), 3);
         QCOMPARE(cells[0].toObject().value("verdict").toString(), QString("baseline"));
         QCOMPARE(cells[1].toObject().value("verdict").toString(), QString("faster"));
-        QCOMPARE(cells[1].toObject().value("uncertainty_percent").toDouble(), *comparison.rows[0].cells[1].uncertaintyPercent);
+        QCOMPARE(cells[1].toObject().value("uncertainty_percent").toDouble(),
+                 *comparison.rows[0].cells[1].uncertaintyPercent);
         QCOMPARE(cells[2].toObject().value("reason").toString(), QString("classic count against precise rate"));
         QVERIFY(cells[0].toObject().value("difference_percent").isNull());
         QCOMPARE(json.value("overall").toObject().value("ratios").toArray().size(), 3);
         QCOMPARE(json.value("machine_differences").toArray()[0].toObject().value("fact").toString(),
                  QString("processor_model"));
 
-        const QStringList csv = QString::fromStdString(ComparisonFormat::csv(comparison)).split('\n', Qt::SkipEmptyParts);
+        const QStringList csv
+            = QString::fromStdString(ComparisonFormat::csv(comparison)).split('\n', Qt::SkipEmptyParts);
         const qsizetype fields = csv[0].count(',');
         QCOMPARE(csv.filter(QRegularExpression("^test,")).size(), 2 * 3);
         QCOMPARE(csv.filter(QRegularExpression("^mean,")).size(), 2 * 3); // math and overall
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(markdown.contains("| category | test | [1] base.json | [2] new, json | [3] old.ptr |"));
         QVERIFY(markdown.contains("| --- | --- | ---: | ---: | ---: |"));
         QVERIFY(!markdown.filter("Other \\| CPU").isEmpty());
-        const QStringList testLines = markdown.filter(QRegularExpression("^\\| (math \\| MATH|category) "));
+        const QStringList testLines = markdown.filter(QRegularExpression("^\\| (math \\| MATH\\w+|category) "));
         QCOMPARE(testLines.size(), 3);
         for (const QString& line : testLines)
             QCOMPARE(QString(line).remove("\\|").count('|'), 6);
@@ -367,11 +367,10 @@ private slots:
         QTest::addColumn<QString>("says"); // after the item's name
         QTest::newRow("missing file") << "DIR/none.json" << QByteArray() << 53 << ": no such file";
         QTest::newRow("not JSON") << "DIR/x.json" << QByteArray("hello") << 321 << ": not JSON (";
-        QTest::newRow("schema")
-            << "DIR/x.json"
-            << QJsonDocument(document("fast", {})).toJson() << 321 << ": /mode: expected one of classic, precise";
-        QTest::newRow("not a result file") << "DIR/x.ptr" << QByteArray("hello") << 321
-                                           << ": not a result file (wrong file format)";
+        QTest::newRow("schema") << "DIR/x.json" << QJsonDocument(document("fast", {})).toJson() << 321
+                                << ": /mode: expected one of classic, precise";
+        QTest::newRow("not a result file")
+            << "DIR/x.ptr" << QByteArray("hello") << 321 << ": not a result file (wrong file format)";
         QTest::newRow("no such run") << "@3" << QByteArray() << 53 << ": no such run in the history";
         QTest::newRow("no run reference") << "@x" << QByteArray() << 53 << ": ";
         QTest::newRow("damaged history") << "@1" << QByteArray(4096, 'x') << 321 << ": ";

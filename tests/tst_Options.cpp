@@ -139,9 +139,8 @@ private slots:
             << "compare all 60s markdown - item=@1 item=@2";
         QTest::newRow("cli report") << cli << QStringList{"report", "a.json", "--html", "r.html", "b.json"} << kGoesOn
                                     << "report all 60s table - item=a.json item=b.json html=r.html";
-        QTest::newRow("cli report, one result")
-            << cli << QStringList{"report", "--html=r.html", "@last"} << kGoesOn
-            << "report all 60s table - item=@last html=r.html";
+        QTest::newRow("cli report, one result") << cli << QStringList{"report", "--html=r.html", "@last"} << kGoesOn
+                                                << "report all 60s table - item=@last html=r.html";
         QTest::newRow("cli sysinfo") << cli << QStringList{"sysinfo", "--language", "en"} << kGoesOn
                                      << "sysinfo all 60s table en";
 
@@ -237,8 +236,9 @@ private slots:
             << cli << QStringList{"history", "delete", "3", "x.json"} << 2 << "velomark-cli: extra argument 'x.json'";
         QTest::newRow("cli history list, a run after it")
             << cli << QStringList{"history", "list", "3"} << 2 << "velomark-cli: extra argument '3'";
-        QTest::newRow("cli compare, one result") << cli << QStringList{"compare", "a.json"} << 2
-                                                 << "velomark-cli: compare needs two results or more (files, @12 or @last)";
+        QTest::newRow("cli compare, one result")
+            << cli << QStringList{"compare", "a.json"} << 2
+            << "velomark-cli: compare needs two results or more (files, @12 or @last)";
         QTest::newRow("cli compare, empty item") << cli << QStringList{"compare", "a.json", ""} << 2
                                                  << "velomark-cli: a result needs a file or a run (@12, @last), not an "
                                                     "empty name";
@@ -248,8 +248,9 @@ private slots:
                                               << "velomark-cli: unknown option '--html'";
         QTest::newRow("cli report without html") << cli << QStringList{"report", "a.json"} << 2
                                                  << "velomark-cli: report needs --html FILE, the page to write";
-        QTest::newRow("cli report without results") << cli << QStringList{"report", "--html", "r.html"} << 2
-                                                    << "velomark-cli: report needs one result or more (files, @12 or @last)";
+        QTest::newRow("cli report without results")
+            << cli << QStringList{"report", "--html", "r.html"} << 2
+            << "velomark-cli: report needs one result or more (files, @12 or @last)";
         QTest::newRow("cli report, format") << cli << QStringList{"report", "a", "--html", "r", "--format", "csv"} << 2
                                             << "velomark-cli: unknown option '--format'";
         QTest::newRow("cli show without a file")

@@ -14,22 +14,33 @@ namespace velomark::testing {
 // A precise call's rate with its 95% interval (none when low > high).
 inline QJsonObject rateCall(double rate, double low = 1, double high = 0)
 {
-    QJsonObject call{{"procedure", "GetResultAdd"}, {"count", static_cast<qint64>(rate)},
-                     {"elapsed_s", 1.0},            {"cpu_s", 1.0},
-                     {"rate_per_s", rate},          {"stopped", false},
+    QJsonObject call{{"procedure", "GetResultAdd"},
+                     {"count", static_cast<qint64>(rate)},
+                     {"elapsed_s", 1.0},
+                     {"cpu_s", 1.0},
+                     {"rate_per_s", rate},
+                     {"stopped", false},
                      {"measured", true}};
     if (low <= high)
-        call.insert("statistics", QJsonObject{{"sample", 3}, {"median", rate}, {"mean", rate}, {"sd", 1.0},
-                                              {"cv", 0.01}, {"ci95_low", low}, {"ci95_high", high}, {"min", low},
-                                              {"max", high}, {"outliers", 0}});
+        call.insert("statistics",
+                    QJsonObject{{"sample", 3},
+                                {"median", rate},
+                                {"mean", rate},
+                                {"sd", 1.0},
+                                {"cv", 0.01},
+                                {"ci95_low", low},
+                                {"ci95_high", high},
+                                {"min", low},
+                                {"max", high},
+                                {"outliers", 0}});
     return call;
 }
 
 // A classic call's count.
 inline QJsonObject countCall(qint64 count)
 {
-    return QJsonObject{{"procedure", "GetResultAdd"}, {"count", count},       {"elapsed_s", 60.0},
-                       {"cpu_s", QJsonValue()},       {"rate_per_s", QJsonValue()}, {"stopped", false}};
+    return QJsonObject{{"procedure", "GetResultAdd"}, {"count", count},  {"elapsed_s", 60.0}, {"cpu_s", QJsonValue()},
+                       {"rate_per_s", QJsonValue()},  {"stopped", false}};
 }
 
 // A test with its calls.
@@ -44,13 +55,13 @@ inline QJsonObject test(const char* key, std::initializer_list<QJsonObject> call
 // A condition seen before the run.
 inline QJsonObject condition(const char* code)
 {
-    return QJsonObject{{"code", code}, {"facts", QJsonObject()}, {"message", code}, {"seen", "before run"},
-                       {"key", QJsonValue()}, {"call", QJsonValue()}, {"procedure", QJsonValue()}};
+    return QJsonObject{
+        {"code", code},        {"facts", QJsonObject()}, {"message", code},          {"seen", "before run"},
+        {"key", QJsonValue()}, {"call", QJsonValue()},   {"procedure", QJsonValue()}};
 }
 
 // A document of these tests; changes replace or add members.
-inline QJsonObject document(const char* mode, std::initializer_list<QJsonObject> tests,
-                            const QJsonObject& changes = {})
+inline QJsonObject document(const char* mode, std::initializer_list<QJsonObject> tests, const QJsonObject& changes = {})
 {
     QJsonArray array;
     for (const QJsonObject& one : tests)
