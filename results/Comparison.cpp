@@ -126,19 +126,27 @@ std::string modeFigure(const std::string& mode)
     return mode == "precise" ? "precise rate" : "classic count";
 }
 
-bool hasCondition(const QJsonObject& document, const char* code)
+// Whether the run met the condition before it started (it spoils every
+// test) or during the call of the test keyed key.
+bool hasCondition(const QJsonObject& document, const char* code, const std::string& key)
 {
-    for (const QJsonValue& condition : document.value("conditions").toArray())
-        if (condition.toObject().value("code").toString() == QLatin1String(code))
+    for (const QJsonValue& value : document.value("conditions").toArray()) {
+        const QJsonObject condition = value.toObject();
+        if (condition.value("code").toString() != QLatin1String(code))
+            continue;
+        const QJsonValue seenIn = condition.value("key");
+        if (!seenIn.isString() || seenIn.toString().toStdString() == key)
             return true;
+    }
     return false;
 }
 
-// Why a result's figures do not compare with the baseline's at all; empty when they do.
-std::string documentReason(const QJsonObject& result, const QJsonObject& baseline)
+// Why a result's figures of the test keyed key do not compare with the
+// baseline's; empty when they do.
+std::string documentReason(const QJsonObject& result, const QJsonObject& baseline, const std::string& key)
 {
-    const auto text = [](const QJsonObject& document, const char* key) {
-        return document.value(key).toVariant().toString().toStdString();
+    const auto text = [](const QJsonObject& document, const char* member) {
+        return document.value(member).toVariant().toString().toStdString();
     };
     const std::string mode = text(result, "mode");
     if (mode != text(baseline, "mode"))
@@ -155,9 +163,9 @@ std::string documentReason(const QJsonObject& result, const QJsonObject& baselin
         return std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " against "
             + std::to_string(baseThreads);
     for (const auto& [code, words] : {std::pair{"battery", "on battery"}, {"competing-load", "under competing load"}}) {
-        if (hasCondition(result, code))
+        if (hasCondition(result, code, key))
             return std::string("ran ") + words;
-        if (hasCondition(baseline, code))
+        if (hasCondition(baseline, code, key))
             return std::string("the baseline ran ") + words;
     }
     return {};
@@ -337,10 +345,6 @@ Comparison Comparison::of(const std::vector<ComparedResult>& results)
     for (std::size_t r = 0; r < results.size(); ++r)
         for (const QJsonValue& test : results[r].document.value("tests").toArray())
             tests[r][test.toObject().value("key").toString().toStdString()] = test.toObject();
-    std::vector<std::string> reasons(results.size());
-    for (std::size_t r = 1; r < results.size(); ++r)
-        reasons[r] = documentReason(results[r].document, results[0].document);
-
     for (const CatalogueRow& catalogueRow : Catalogue::rows()) {
         if (catalogueRow.kind != RowKind::Test)
             continue;
@@ -366,7 +370,7 @@ Comparison Comparison::of(const std::vector<ComparedResult>& results)
             row.name = StringTable::text(catalogueRow.textId);
         row.cells[0].verdict = row.cells[0].value ? Verdict::Baseline : Verdict::Missing;
         for (std::size_t r = 1; r < results.size(); ++r)
-            compare(row.cells[r], row.cells[0], reasons[r]);
+            compare(row.cells[r], row.cells[0], documentReason(results[r].document, results[0].document, key));
         comparison.rows.push_back(std::move(row));
     }
 

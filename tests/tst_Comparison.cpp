@@ -105,6 +105,14 @@ private slots:
             << document("precise", {test("MATHADD", {rateCall(100, 98, 102)})},
                         {{"conditions", QJsonArray{condition("competing-load")}}})
             << precise(rateCall(90, 89, 91)) << "not comparable: the baseline ran under competing load";
+        QTest::newRow("competing load during this test")
+            << base
+            << precise(rateCall(90, 89, 91), {{"conditions", QJsonArray{condition("competing-load", "MATHADD")}}})
+            << "not comparable: ran under competing load";
+        QTest::newRow("competing load during another test")
+            << base
+            << precise(rateCall(90, 89, 91), {{"conditions", QJsonArray{condition("competing-load", "MATHPI")}}})
+            << "slower by 10.0% (±2.8%)";
         QTest::newRow("other conditions do not matter")
             << base << precise(rateCall(90, 89, 91), {{"conditions", QJsonArray{condition("governor")}}})
             << "slower by 10.0% (±2.8%)";

@@ -53,8 +53,12 @@ inline QJsonObject test(const char* key, std::initializer_list<QJsonObject> call
 }
 
 // A condition seen before the run.
-inline QJsonObject condition(const char* code)
+inline QJsonObject condition(const char* code, const char* seenInTest = nullptr)
 {
+    if (seenInTest)
+        return QJsonObject{{"code", code},       {"facts", QJsonObject()}, {"message", code},
+                           {"seen", "call"},     {"key", seenInTest},      {"call", 1},
+                           {"procedure", "Test"}};
     return QJsonObject{
         {"code", code},        {"facts", QJsonObject()}, {"message", code},          {"seen", "before run"},
         {"key", QJsonValue()}, {"call", QJsonValue()},   {"procedure", QJsonValue()}};
