@@ -108,6 +108,8 @@ public:
     GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
     void showInfoDialog() override { infoOpen = true; }
     void showExportDialog() override { exportOpen = true; }
+    void showSaveResultsDialog(const QJsonObject&) override { }
+    void showHistoryWindow() override { }
     bool dialogOpen() const override { return infoOpen || exportOpen; }
     std::string chooseImportFile(const std::string& folder) override
     {
