@@ -61,6 +61,12 @@ void ResultKeeper::callFinished(const CatalogueRow& row, int callIndex, std::int
     classic_->recordCall(row, callIndex, count, elapsed.count(), !runState().running, runState().callTrace);
 }
 
+void ResultKeeper::writeResult(const std::string& key, const std::string& text)
+{
+    if (classic_)
+        classic_->setResultText(key, text);
+}
+
 void ResultKeeper::repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy& policy)
 {
     if (precise_)

@@ -48,6 +48,8 @@ public:
     // Around each call of a classic run (the run host's hooks).
     void callStarted(const CatalogueRow& row, int callIndex);
     void callFinished(const CatalogueRow& row, int callIndex, std::int32_t count);
+    // The result cell the run driver wrote for a test of a classic run.
+    void writeResult(const std::string& key, const std::string& text);
     // The run driver unlocked the window; completed is false after Stop.
     void runEnded(bool completed);
     // After the run: the document of a run that ended by itself is made,

@@ -383,6 +383,7 @@ void TesterController::selectRow(const std::string& key)
 
 void TesterController::writeResult(const std::string& key, const std::string& text)
 {
+    keeper_->writeResult(key, text);
     list_.ChangeListviewItem(view_.resultsList(), key, control::cell::RESULT, text);
 }
 
