@@ -18,6 +18,9 @@ public:
     // path: the history file (RunHistory::defaultPath() for the window).
     HistoryController(HistoryView& view, std::string path);
 
+    // The history the programs keep their runs in (RunHistory::defaultPath()).
+    static std::string defaultPath() { return RunHistory::defaultPath(); }
+
     void Form_Load() { cmdRefresh_Click(); }
     void cmdRefresh_Click();
     void cmdDelete_Click();

@@ -105,8 +105,8 @@ private slots:
                 .toStdString();
         };
         QCOMPARE(w.view.rows[0].cells, (std::vector<std::string>{"1", local(1), "classic", "math", "-", "-"}));
-        QCOMPARE(w.view.rows[1].cells, (std::vector<std::string>{"2", local(2), "precise", "crypt", "1234.6",
-                                                                  "governor, competing-load"}));
+        QCOMPARE(w.view.rows[1].cells,
+                 (std::vector<std::string>{"2", local(2), "precise", "crypt", "1234.6", "governor, competing-load"}));
         QVERIFY(!w.view.enabled.at(control::cmdDelete));
         QVERIFY(!w.view.enabled.at(control::cmdExportRun));
         w.select(2);
@@ -140,8 +140,7 @@ private slots:
         w.select(1);
         w.view.agree = agree;
         w.controller.cmdDelete_Click();
-        QCOMPARE(w.view.questions,
-                 std::vector<std::string>{"Delete run 1 from the history? This cannot be undone."});
+        QCOMPARE(w.view.questions, std::vector<std::string>{"Delete run 1 from the history? This cannot be undone."});
         QCOMPARE(w.ids(), (agree ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{1, 2}));
         QCOMPARE(RunHistory::open(w.path.toStdString()).list().size(), std::size_t(agree ? 1 : 2));
         QVERIFY(w.view.messages.empty());

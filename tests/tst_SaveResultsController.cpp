@@ -122,8 +122,7 @@ private slots:
         QCOMPARE(d.view.name, std::string("Ann Example"));
         QCOMPARE(d.view.mail, std::string("ann@example.org"));
         const QJsonObject shown = ResultDocument::parse(d.view.preview, "the preview");
-        QCOMPARE(shown.value("user").toObject(),
-                 (QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.org"}}));
+        QCOMPARE(shown.value("user").toObject(), (QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.org"}}));
     }
 
     // What goes in: the trimmed texts that are not empty, nothing of the
@@ -134,13 +133,17 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("anonymous");
         QTest::addColumn<QJsonObject>("user"); // empty: no "user" member
-        QTest::newRow("both") << " Ann " << "ann@example.org" << false
+        QTest::newRow("both") << " Ann "
+                              << "ann@example.org" << false
                               << QJsonObject{{"name", "Ann"}, {"email", "ann@example.org"}};
-        QTest::newRow("name only") << "Ann" << "   " << false << QJsonObject{{"name", "Ann"}};
-        QTest::newRow("address only") << "" << "ann@example.org" << false
-                                      << QJsonObject{{"email", "ann@example.org"}};
-        QTest::newRow("neither") << "" << "" << false << QJsonObject();
-        QTest::newRow("anonymous") << "Ann" << "ann@example.org" << true << QJsonObject();
+        QTest::newRow("name only") << "Ann"
+                                   << "   " << false << QJsonObject{{"name", "Ann"}};
+        QTest::newRow("address only") << ""
+                                      << "ann@example.org" << false << QJsonObject{{"email", "ann@example.org"}};
+        QTest::newRow("neither") << ""
+                                 << "" << false << QJsonObject();
+        QTest::newRow("anonymous") << "Ann"
+                                   << "ann@example.org" << true << QJsonObject();
         QTest::newRow("non-ASCII") << QString::fromUtf8("Jürgen Weiß") << "" << false
                                    << QJsonObject{{"name", QString::fromUtf8("Jürgen Weiß")}};
     }
@@ -212,12 +215,14 @@ private slots:
         QTest::addColumn<bool>("anonymous");
         QTest::addColumn<QString>("message");
         QTest::newRow("line break in the name")
-            << "Ann\nExample" << "" << false
-            << "The name must not contain line breaks or other control characters (found U+000A).";
+            << "Ann\nExample"
+            << "" << false << "The name must not contain line breaks or other control characters (found U+000A).";
         QTest::newRow("tab in the address")
-            << "Ann" << "ann@\texample.org" << false
+            << "Ann"
+            << "ann@\texample.org" << false
             << "The e-mail address must not contain line breaks or other control characters (found U+0009).";
-        QTest::newRow("anonymous") << "Ann\nExample" << "" << true << "";
+        QTest::newRow("anonymous") << "Ann\nExample"
+                                   << "" << true << "";
     }
     void badUserText()
     {
@@ -249,8 +254,10 @@ private slots:
     {
         QTest::addColumn<QString>("answer"); // below the temporary folder
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancel") << "" << "";
-        QTest::newRow("missing folder") << "missing/run.json" << "Number: 76";
+        QTest::newRow("cancel") << ""
+                                << "";
+        QTest::newRow("missing folder") << "missing/run.json"
+                                        << "Number: 76";
     }
     void cancelOrUnwritable()
     {

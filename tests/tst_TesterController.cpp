@@ -4,8 +4,8 @@
 
 #include "controllers/PreciseView.h"
 #include "controllers/TesterController.h"
-#include "history/RunHistory.h"
 #include "engine/SuiteDispatcher.h"
+#include "history/RunHistory.h"
 #include "runtime/RunState.h"
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
@@ -344,8 +344,7 @@ private slots:
         // The history keeps the document as it was made.
         const auto newest = RunHistory::open(path).last();
         QVERIFY(newest);
-        QCOMPARE(RunHistory::open(path).get(*newest)->document,
-                 ResultDocument::historyEntry(document).document);
+        QCOMPARE(RunHistory::open(path).get(*newest)->document, ResultDocument::historyEntry(document).document);
     }
 
     // A history that cannot take the run: its message once, and nothing

@@ -123,6 +123,7 @@ void frmHistory::showRuns(const std::vector<HistoryRow>& rows)
         pages_->setCurrentWidget(lblProblem_);
     } else {
         pages_->setCurrentWidget(lvwRuns_);
+        lvwRuns_->scrollToBottom(); // the newest runs
     }
 }
 

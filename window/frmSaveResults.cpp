@@ -148,10 +148,15 @@ void frmSaveResults::setPreview(const std::string& text)
     const int scrolled = txtPreview_->verticalScrollBar()->value();
     txtPreview_->setPlainText(QString::fromStdString(text));
     // The user's part lies near the end of the document: while the name and
-    // address are typed, it stays in sight.
-    const int user = txtPreview_->toPlainText().indexOf(QStringLiteral("\"user\": {"));
+    // address are typed, all of it stays in sight.
+    const QString shown = txtPreview_->toPlainText();
+    const int user = shown.indexOf(QStringLiteral("\"user\": {"));
     if (user >= 0 && (txtName_->hasFocus() || txtMail_->hasFocus())) {
         QTextCursor cursor(txtPreview_->document());
+        const int end = shown.indexOf(QLatin1Char('}'), user);
+        cursor.setPosition(end >= 0 ? end : user);
+        txtPreview_->setTextCursor(cursor);
+        txtPreview_->ensureCursorVisible();
         cursor.setPosition(user);
         txtPreview_->setTextCursor(cursor);
         txtPreview_->ensureCursorVisible();

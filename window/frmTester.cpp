@@ -4,7 +4,6 @@
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
-#include "history/RunHistory.h"
 #include "window/frmExport.h"
 #include "window/frmHistory.h"
 #include "window/frmInfo.h"
@@ -432,7 +431,7 @@ void frmTester::showSaveResultsDialog(const QJsonObject& document)
 void frmTester::showHistoryWindow()
 {
     if (!historyWindow_) {
-        historyWindow_ = new frmHistory(this, RunHistory::defaultPath(), *dialogs_);
+        historyWindow_ = new frmHistory(this, HistoryController::defaultPath(), *dialogs_);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
         connect(historyWindow_, &QObject::destroyed, this, [this] { historyWindow_ = nullptr; });
     } else {
