@@ -181,6 +181,8 @@ void PreciseController::repeatStarted(const CatalogueRow& row, int callIndex, in
         callStart_ = RunSnapshot::take(conditionsRoot_);
     if (observer_)
         observer_->repeatStarted(row, callIndex, repeat, policy);
+    if (resultObserver_)
+        resultObserver_->repeatStarted(row, callIndex, repeat, policy);
 }
 
 void PreciseController::callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call)
@@ -201,6 +203,8 @@ void PreciseController::callMeasured(const CatalogueRow& row, int callIndex, con
         view_.resultsList().setCellText(key, control::cell::SPREAD, joined(texts, " / "));
     if (observer_)
         observer_->callMeasured(row, callIndex, call);
+    if (resultObserver_)
+        resultObserver_->callMeasured(row, callIndex, call);
 }
 
 std::string PreciseController::spreadText(const PreciseCall& call)
@@ -220,10 +224,15 @@ std::string PreciseController::findingText(const PreciseRunRecord::Finding& find
     return StringTable::text(row->textId) + ": " + message;
 }
 
+std::string PreciseController::referenceFile() const
+{
+    return referencePath_.empty() ? ReferenceFile::programReference() : referencePath_;
+}
+
 // The score of a run that ran to its end; the reason when there is none.
 std::string PreciseController::scoreText()
 {
-    const std::string path = referencePath_.empty() ? ReferenceFile::programReference() : referencePath_;
+    const std::string path = referenceFile();
     try {
         const Reference reference = ReferenceFile::load(path);
         score_ = Score::compute(reference, record_.testRates());

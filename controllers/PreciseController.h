@@ -63,6 +63,12 @@ public:
     void setReferencePath(std::string path) { referencePath_ = std::move(path); }
     // Another observer that hears what this one hears (tests pace their clock by it).
     void setObserver(PreciseObserver* observer) { observer_ = observer; }
+    // The window's keeper of results, which hears the calls as well.
+    void setResultObserver(PreciseObserver* observer) { resultObserver_ = observer; }
+    // The repeat policy every call of a run of this duration runs under, and
+    // the reference result the score is computed against.
+    RepeatPolicy policy(const DateTime& callDuration) { return suites().policy(callDuration); }
+    std::string referenceFile() const;
 
     // The texts: the spread of a call's rates ("±1.2%", "–" when it has
     // none), and a finding in the current language, named after its test.
@@ -90,6 +96,7 @@ private:
     std::string programFolder_;
     std::string referencePath_;
     PreciseObserver* observer_ = nullptr;
+    PreciseObserver* resultObserver_ = nullptr;
     std::unique_ptr<PreciseSuiteCalls> suites_;
     std::unique_ptr<RunDriver> driver_;
     SystemSettingSwitch* driverSwitch_ = nullptr;

@@ -42,10 +42,12 @@ constexpr std::array<PriorityEntry, 13> kPriorityEntries = {{
 }};
 
 // The window's texts in the order they are set at load, with their string ids.
-constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
+constexpr std::array<std::pair<const char*, int>, 41> kControlTexts = {{
     {control::mnuFile, text::MenuFile},
     {control::mnuFile_Import, text::MenuImport},
     {control::mnuFile_Export, text::MenuExport},
+    {control::mnuFile_SaveResults, text::MenuSaveResults},
+    {control::mnuFile_History, text::MenuHistory},
     {control::mnuFile_Close, text::MenuClose},
     {control::mnuTests, text::MenuTests},
     {control::mnuTests_Start, text::MenuStart},
@@ -119,7 +121,9 @@ TesterController::TesterController(TesterView& view, TesterServices& services, S
     , services_(services)
     , startup_(startup)
     , precise_(std::make_unique<PreciseController>(view, preciseView, *this))
+    , keeper_(std::make_unique<ResultKeeper>(view))
 {
+    precise_->setResultObserver(keeper_.get());
 }
 
 TesterController::~TesterController() = default;
@@ -289,12 +293,33 @@ void TesterController::cmdStart_Click()
     precise_->runStarting();
     if (precise_->enabled()) {
         precise_->run(*settingSwitch_, callDuration_);
+        keepResult();
         return;
     }
     if (!driver_)
         driver_ = std::make_unique<RunDriver>(*this, *settingSwitch_, services_.suiteCalls());
     driver_->setCallDuration(callDuration_);
     driver_->start();
+    keepResult();
+}
+
+void TesterController::keepResult()
+{
+    if (precise_->enabled())
+        keeper_->keep(precise_->record().findings);
+    else
+        keeper_->keep();
+    view_.setControlEnabled(control::mnuFile_SaveResults, keeper_->lastResult().has_value());
+}
+
+void TesterController::callStarted(const CatalogueRow& row, int callIndex)
+{
+    keeper_->callStarted(row, callIndex);
+}
+
+void TesterController::callFinished(const CatalogueRow& row, int callIndex, std::int32_t count)
+{
+    keeper_->callFinished(row, callIndex, count);
 }
 
 void TesterController::cmdStop_Click()
@@ -322,11 +347,20 @@ void TesterController::lockWindow()
 {
     setRunControlsEnabled(false);
     view_.setControlEnabled(control::mnuFile_Export, false);
+    // The run about to start replaces what the last one left to save.
+    view_.setControlEnabled(control::mnuFile_SaveResults, false);
+    const Selection selection = categorySelection();
+    const int seconds = static_cast<int>(callDuration_.totalSeconds());
+    if (precise_->enabled())
+        keeper_->preciseRunStarting(selection, seconds, precise_->policy(callDuration_), precise_->referenceFile());
+    else
+        keeper_->classicRunStarting(selection, seconds);
 }
 
 void TesterController::unlockWindow(bool exportEnabled)
 {
     setRunControlsEnabled(true);
+    keeper_->runEnded(exportEnabled);
     // A result file holds one-minute counts and no duration, so the counts of
     // shortened calls would pass for real ones: such a run is not exported.
     const bool fullLength = callDuration_.totalSeconds() >= kBenchmarkCallSeconds;
@@ -349,6 +383,7 @@ void TesterController::selectRow(const std::string& key)
 
 void TesterController::writeResult(const std::string& key, const std::string& text)
 {
+    keeper_->writeResult(key, text);
     list_.ChangeListviewItem(view_.resultsList(), key, control::cell::RESULT, text);
 }
 
@@ -520,6 +555,17 @@ void TesterController::mnuFile_Import_Click()
     } catch (const RuntimeError& e) {
         view_.showMessage(ResultFile::errorMessage(e));
     }
+}
+
+void TesterController::mnuFile_SaveResults_Click()
+{
+    if (const auto& document = keeper_->lastResult())
+        view_.showSaveResultsDialog(*document);
+}
+
+void TesterController::mnuFile_History_Click()
+{
+    view_.showHistoryWindow();
 }
 
 // ---- Help ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/PreciseController.h"
+#include "controllers/ResultKeeper.h"
 #include "controllers/TesterServices.h"
 #include "controllers/TesterView.h"
 #include "controllers/rListview.h"
@@ -43,6 +44,8 @@ public:
     void priorityClick(const std::string& entryName);
     void mnuFile_Export_Click();
     void mnuFile_Import_Click();
+    void mnuFile_SaveResults_Click();
+    void mnuFile_History_Click();
     void mnuHelp_BugCenter_Click();
     void mnuHelp_Homepage_Click();
     void mnuHelp_About_Click();
@@ -53,6 +56,8 @@ public:
 
     // Precise mode: its switch, its runs and what the last one measured.
     PreciseController& precise() { return *precise_; }
+    // The documents of the completed runs: the last one, and the history.
+    ResultKeeper& results() { return *keeper_; }
 
     // What the export writes: the selected category and every row's result.
     Selection categorySelection() const;
@@ -75,8 +80,11 @@ public:
     ProgressGauge& overallGauge() override;
     void setTotalTestTime(const DateTime& value) override { totalTestTime_ = value; }
     void setCurrentTestTime(const DateTime& value) override { currentTestTime_ = value; }
+    void callStarted(const CatalogueRow& row, int callIndex) override;
+    void callFinished(const CatalogueRow& row, int callIndex, std::int32_t count) override;
 
 private:
+    void keepResult();
     void setTexts();
     void setRunControlsEnabled(bool enabled);
     void showLoad(GaugeControl& gauge, std::int32_t level);
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<CpuLoadCounter> cpuLoadCounter_;
     std::string importFolder_; // the open dialog's starting folder, kept while the program runs
     std::unique_ptr<PreciseController> precise_;
+    std::unique_ptr<ResultKeeper> keeper_;
 };
 
 } // namespace velomark

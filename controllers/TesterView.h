@@ -3,6 +3,8 @@
 #include "controllers/ListView.h"
 #include "suites/ProgressGauge.h"
 
+#include <QJsonObject>
+
 #include <cstdint>
 #include <string>
 
@@ -42,7 +44,11 @@ public:
     virtual void showInfoDialog() = 0;
     // Shows the export dialog without blocking the main window.
     virtual void showExportDialog() = 0;
-    // Whether the export or info dialog is open.
+    // Shows the save dialog of a result document without blocking the main window.
+    virtual void showSaveResultsDialog(const QJsonObject& document) = 0;
+    // Shows the history window (or brings it to the front).
+    virtual void showHistoryWindow() = 0;
+    // Whether the export, save or info dialog is open.
     virtual bool dialogOpen() const = 0;
     // The import's open dialog: the chosen path, or "" when cancelled.
     virtual std::string chooseImportFile(const std::string& folder) = 0;

@@ -4,6 +4,8 @@
 // left as they were.
 
 #include "controllers/TesterController.h"
+#include "history/RunHistory.h"
+#include "results/ResultDocument.h"
 #include "runtime/RunState.h"
 #include "runtime/Yield.h"
 #include "support/FakeMonotonicClock.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -423,6 +426,57 @@ private slots:
         f.controller.cmdStart_Click();
         QCOMPARE(f.controller.precise().record().findingsDuringRun(), 0);
         QVERIFY(!QString::fromStdString(f.view.panelToolTips[control::panel::STATUS]).contains("clock rate"));
+    }
+
+    // A precise run's document: its rates and scores, and the conditions
+    // the window found, each with the call it was seen in.
+    void runDocument()
+    {
+        Fixture f;
+        const QString history = f.folder.filePath("history.sqlite");
+        f.controller.results().setHistoryPath(history.toStdString());
+        const QString rate = f.root() + "/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq";
+        writeFile(rate, "3000000\n");
+        writeFile(f.root() + "/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", "powersave\n");
+        f.controller.mnuSettings_PreciseMode_Click();
+        f.selectMath();
+        Pacer pacer(f.clock, {kMs});
+        pacer.atRepeat = [&](const CatalogueRow& row, int, int repeat) {
+            if (row.key == "MATHDIVIDE" && repeat == 1)
+                writeFile(rate, "2000000\n");
+        };
+        f.controller.precise().setObserver(&pacer);
+        f.controller.cmdStart_Click();
+
+        QVERIFY(f.view.messages.empty());
+        QVERIFY(f.view.controlEnabled(control::mnuFile_SaveResults));
+        const auto& kept = f.controller.results().lastResult();
+        QVERIFY(kept);
+        const QJsonObject document = ResultDocument::parse(ResultDocument::text(*kept), "the window's run");
+        QCOMPARE(document.value("mode").toString(), QString("precise"));
+        QCOMPARE(document.value("category").toString(), QString("math"));
+        const QJsonArray conditions = document.value("conditions").toArray();
+        QCOMPARE(conditions.size(), 2);
+        QCOMPARE(conditions[0].toObject().value("code").toString(), QString("governor"));
+        QVERIFY(conditions[0].toObject().value("key").isNull());
+        const QJsonObject drop = conditions[1].toObject();
+        QCOMPARE(drop.value("code").toString(), QString("frequency-drop"));
+        QCOMPARE(drop.value("key").toString(), QString("MATHDIVIDE"));
+        QCOMPARE(drop.value("procedure").toString(), QString("GetResultDivide"));
+        QCOMPARE(drop.value("call").toInt(), 1);
+        // The score the status shows is the document's.
+        const double overall = document.value("scores").toObject().value("overall").toDouble();
+        QCOMPARE(f.panel(control::panel::STATUS).substr(0, 10),
+                 ("Score " + std::to_string(std::llround(overall))).substr(0, 10));
+        const QJsonObject add = document.value("tests").toArray().at(0).toObject();
+        QCOMPARE(add.value("key").toString(), QString("MATHADD"));
+        QCOMPARE(add.value("calls").toArray().at(0).toObject().value("repeats").toArray().size(), 3);
+
+        const std::vector<RunSummary> runs = RunHistory::open(history.toStdString()).list();
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].mode, std::string("precise"));
+        QCOMPARE(runs[0].conditions, (std::vector<std::string>{"governor", "frequency-drop"}));
+        QVERIFY(runs[0].overallScore);
     }
 
     // With precise mode off nothing of it shows: three columns, the classic

@@ -1,10 +1,11 @@
 // The main window's logic without widgets, through a fake view: how a run
-// ends (its status text and whether File > Export opens), and closing while
-// a dialog is open.
+// ends (its status text and whether File > Export opens), closing while a
+// dialog is open, and the document a run leaves for saving and the history.
 
 #include "controllers/PreciseView.h"
 #include "controllers/TesterController.h"
 #include "engine/SuiteDispatcher.h"
+#include "history/RunHistory.h"
 #include "runtime/RunState.h"
 #include "support/FakePriorityControl.h"
 #include "support/FakeSettingSwitch.h"
@@ -12,6 +13,8 @@
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +86,7 @@ public:
     bool exportOpen = false;
     std::vector<std::string> importFolders; // where each open dialog started
     std::vector<std::string> messages;
+    std::vector<QJsonObject> savedDocuments; // what each save dialog was opened with
     FakeList list;
     std::map<std::string, FakeGauge> gauges;
 
@@ -108,6 +112,8 @@ public:
     GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
     void showInfoDialog() override { infoOpen = true; }
     void showExportDialog() override { exportOpen = true; }
+    void showSaveResultsDialog(const QJsonObject& document) override { savedDocuments.push_back(document); }
+    void showHistoryWindow() override { }
     bool dialogOpen() const override { return infoOpen || exportOpen; }
     std::string chooseImportFile(const std::string& folder) override
     {
@@ -278,6 +284,99 @@ private slots:
         QVERIFY(!t.controller.Form_Unload());
         const std::vector<std::pair<std::string, std::int32_t>> calls = {{"class", 32}, {"thread", 0}};
         QCOMPARE(t.services.priority.calls, calls);
+    }
+
+    // A run that ends by itself leaves its document, whatever its call
+    // length: kept for File > Save Results and added to the history. A
+    // stopped run leaves none, and takes the last run's away with its list.
+    void runDocument_data()
+    {
+        QTest::addColumn<int>("callSeconds");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("one-second calls") << 1 << false;
+        QTest::newRow("one-minute calls") << 60 << false;
+        QTest::newRow("stopped") << 1 << true;
+    }
+    void runDocument()
+    {
+        QFETCH(int, callSeconds);
+        QFETCH(bool, stop);
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("history.sqlite").toStdString();
+        Tester t;
+        t.controller.results().setHistoryPath(path);
+        t.controller.setCallDuration(DateTime::timeSerial(0, 0, callSeconds));
+        t.controller.mnuTestsSelect(Selection::Math);
+        t.controller.cmdStart_Click(); // a completed run first, which the stopped one replaces
+        QVERIFY(t.controller.results().lastResult());
+        int calls = 0;
+        t.services.suites.onCall = [&] {
+            if (stop && ++calls == 2)
+                t.controller.cmdStop_Click();
+        };
+        t.controller.cmdStart_Click();
+
+        QVERIFY(t.view.messages.empty());
+        QCOMPARE(t.view.controlEnabled(control::mnuFile_SaveResults), !stop);
+        QCOMPARE(RunHistory::open(path).list().size(), std::size_t(stop ? 1 : 2));
+        t.controller.mnuFile_SaveResults_Click();
+        QCOMPARE(t.view.savedDocuments.size(), std::size_t(stop ? 0 : 1));
+        if (stop) {
+            QVERIFY(!t.controller.results().lastResult());
+            return;
+        }
+        const QJsonObject document = *t.controller.results().lastResult();
+        QCOMPARE(t.view.savedDocuments[0], document);
+        QCOMPARE(document.value("mode").toString(), QString("classic"));
+        QCOMPARE(document.value("category").toString(), QString("math"));
+        QCOMPARE(document.value("seconds_per_call").toInt(), callSeconds);
+        QVERIFY(!document.contains("user"));
+        QVERIFY(!document.value("machine_id").toString().isEmpty());
+        const QJsonArray tests = document.value("tests").toArray();
+        QCOMPARE(tests.size(), 6);
+        for (const QJsonValue& test : tests) {
+            QCOMPARE(test.toObject().value("result").toString(), QString("7"));
+            const QJsonObject call = test.toObject().value("calls").toArray().at(0).toObject();
+            QCOMPARE(call.value("count").toInt(), 7);
+            QVERIFY(call.value("elapsed_s").toDouble() >= 0.0);
+            QVERIFY(!call.value("stopped").toBool());
+        }
+        // The history keeps the document as it was made.
+        const auto newest = RunHistory::open(path).last();
+        QVERIFY(newest);
+        QCOMPARE(RunHistory::open(path).get(*newest)->document, ResultDocument::historyEntry(document).document);
+    }
+
+    // A history that cannot take the run: its message once, and nothing
+    // else changes: the file stays as it was, the result can still be saved.
+    void damagedHistory()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("history.sqlite");
+        const QByteArray damaged = "this is no history, and it must stay as it is\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        Tester t;
+        t.controller.results().setHistoryPath(path.toStdString());
+        t.controller.setCallDuration(DateTime::timeSerial(0, 0, 1));
+        t.controller.mnuTestsSelect(Selection::VB);
+        t.controller.cmdStart_Click();
+        t.controller.cmdStart_Click();
+
+        QCOMPARE(t.view.messages.size(), std::size_t(1));
+        const QString message = QString::fromStdString(t.view.messages[0]);
+        QVERIFY2(message.startsWith("The run was not saved in the history: ") && message.contains(path)
+                     && message.contains("File > Save Results"),
+                 qPrintable(message));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+        QVERIFY(t.view.controlEnabled(control::mnuFile_SaveResults));
+        QVERIFY(t.controller.results().lastResult());
+        QCOMPARE(t.status(), std::string("Benchmark finished"));
     }
 };
 

@@ -31,6 +31,8 @@ constexpr Row kRows[] = {
     {111, "Import", "Importieren"},
     {112, "Export", "Exportieren"},
     {113, "Close", "Beenden"},
+    {114, "Save Results…", "Ergebnisse speichern…"},
+    {115, "History…", "Verlauf…"},
     // Tests menu
     {120, "Tests", "Tests"},
     {121, "Start Test", "Starte Tests"},
@@ -109,6 +111,12 @@ constexpr Row kRows[] = {
     {516, "Start anyway?", "Trotzdem starten?"},
     {517, "Run conditions", "Bedingungen des Laufs"},
     {518, "Cancel", "Abbrechen"},
+    // A completed run the history could not take (%1: what is wrong with it)
+    {520,
+     "The run was not saved in the history: %1\n\nIts results are still shown and can be saved with File > Save "
+     "Results.",
+     "Der Lauf wurde nicht im Verlauf gespeichert: %1\n\nSeine Ergebnisse bleiben sichtbar und lassen sich mit "
+     "Datei > Ergebnisse speichern sichern."},
     // Export dialog
     {600, "Export Results", "Ergebnisse exportieren"},
     {601, "Options", "Optionen"},
@@ -131,6 +139,31 @@ constexpr Row kRows[] = {
     {615, "Physical Memory", "Physischer Speicher"},
     {616, "Pagefile Size", "Auslagerungsdatei"},
     {617, "Virtual Memory", "Virtueller Speicher"},
+    // Save dialog of a result document
+    {620, "Save Results", "Ergebnisse speichern"},
+    {621, "This is exactly what will be saved:", "Genau das wird gespeichert:"},
+    {622, "Name:", "Name:"},
+    {623, "Anonymous", "Anonym"},
+    {624, "Leaves out the name, the e-mail address and the host name; keeps only the salted machine id.",
+     "Lässt Name, E-Mail-Adresse und Rechnernamen weg; behält nur die gesalzene Maschinen-ID."},
+    {625, "Save…", "Speichern…"},
+    {626, "Save Velomark Result", "Velomark-Ergebnis speichern"},
+    // History window
+    {650, "History", "Verlauf"},
+    {651, "Run", "Lauf"},
+    {652, "Date", "Datum"},
+    {653, "Mode", "Modus"},
+    {654, "Category", "Kategorie"},
+    {655, "Score", "Punktzahl"},
+    {656, "Conditions", "Bedingungen"},
+    {657, "Delete", "Löschen"},
+    {658, "Export…", "Exportieren…"},
+    {659, "Refresh", "Aktualisieren"},
+    {660, "Delete run %1 from the history? This cannot be undone.",
+     "Lauf %1 aus dem Verlauf löschen? Das lässt sich nicht rückgängig machen."},
+    {661, "Export Velomark Run", "Velomark-Lauf exportieren"},
+    {662, "No runs are saved yet.", "Noch keine Läufe gespeichert."},
+    {663, "Run %1 is no longer in the history.", "Lauf %1 ist nicht mehr im Verlauf."},
     // Import dialog title
     {700, "Import Velomark Test", "Velomark-Test importieren"},
     // Run conditions: warnings about what may spoil a result (placeholders %1, %2, %3)

@@ -15,6 +15,10 @@ inline constexpr const char* frmTester = "frmTester";
 inline constexpr const char* mnuFile = "mnuFile";
 inline constexpr const char* mnuFile_Import = "mnuFile_Import";
 inline constexpr const char* mnuFile_Export = "mnuFile_Export";
+// The last completed run as a result document of the open format.
+inline constexpr const char* mnuFile_SaveResults = "mnuFile_SaveResults";
+// The window of the runs kept in the history.
+inline constexpr const char* mnuFile_History = "mnuFile_History";
 inline constexpr const char* mnuFile_Close = "mnuFile_Close";
 
 inline constexpr const char* mnuTests = "mnuTests";
@@ -106,6 +110,28 @@ inline constexpr const char* txtEMAIL = "txtEMAIL";
 inline constexpr const char* cmdExport = "cmdExport";
 inline constexpr const char* cmdCancel = "cmdCancel";
 
+// ---- The save dialog of a result document frmSaveResults ----
+inline constexpr const char* frmSaveResults = "frmSaveResults";
+inline constexpr const char* txtPreview = "txtPreview";
+inline constexpr const char* lblPreview = "lblPreview";
+inline constexpr const char* lblName = "lblName";
+inline constexpr const char* txtName = "txtName";
+inline constexpr const char* lblMail = "lblMail";
+inline constexpr const char* txtMail = "txtMail";
+inline constexpr const char* chkAnonymousResult = "chkAnonymousResult";
+inline constexpr const char* lblAnonymousHint = "lblAnonymousHint";
+inline constexpr const char* cmdSave = "cmdSave";
+inline constexpr const char* cmdCancelSave = "cmdCancelSave";
+
+// ---- The history window frmHistory ----
+inline constexpr const char* frmHistory = "frmHistory";
+inline constexpr const char* lvwRuns = "lvwRuns";
+inline constexpr const char* lblHistoryProblem = "lblHistoryProblem";
+inline constexpr const char* cmdDelete = "cmdDelete";
+inline constexpr const char* cmdExportRun = "cmdExportRun";
+inline constexpr const char* cmdRefresh = "cmdRefresh";
+inline constexpr const char* cmdCloseHistory = "cmdCloseHistory";
+
 // ---- The info dialog frmInfo ----
 inline constexpr const char* frmInfo = "frmInfo";
 inline constexpr const char* picLogo = "picLogo";
@@ -125,6 +151,8 @@ inline constexpr int MenuFile = 110;
 inline constexpr int MenuImport = 111;
 inline constexpr int MenuExport = 112;
 inline constexpr int MenuClose = 113;
+inline constexpr int MenuSaveResults = 114;
+inline constexpr int MenuHistory = 115;
 
 inline constexpr int MenuTests = 120;
 inline constexpr int MenuStart = 121;
@@ -201,6 +229,8 @@ inline constexpr int PreciseConditionsBefore = 515;
 inline constexpr int PreciseStartAnyway = 516;
 inline constexpr int PreciseConditionsTitle = 517;
 inline constexpr int PreciseCancel = 518;
+// A completed run the history could not take.
+inline constexpr int HistoryNotSaved = 520;
 
 inline constexpr int ExportCaption = 600;
 inline constexpr int ExportOptions = 601;
@@ -220,6 +250,31 @@ inline constexpr int SavePreferences = 614;
 inline constexpr int PhysicalMemory = 615;
 inline constexpr int PagefileSize = 616;
 inline constexpr int VirtualMemory = 617;
+
+// The save dialog of a result document.
+inline constexpr int SaveResultsCaption = 620;
+inline constexpr int SaveResultsPreview = 621;
+inline constexpr int SaveResultsName = 622;
+inline constexpr int SaveResultsAnonymous = 623;
+inline constexpr int SaveResultsAnonymousHint = 624;
+inline constexpr int ButtonSave = 625;
+inline constexpr int SaveResultsTitle = 626;
+
+// The history window.
+inline constexpr int HistoryCaption = 650;
+inline constexpr int HistoryColumnRun = 651;
+inline constexpr int HistoryColumnDate = 652;
+inline constexpr int HistoryColumnMode = 653;
+inline constexpr int HistoryColumnCategory = 654;
+inline constexpr int HistoryColumnScore = 655;
+inline constexpr int HistoryColumnConditions = 656;
+inline constexpr int ButtonDelete = 657;
+inline constexpr int ButtonExportRun = 658;
+inline constexpr int ButtonRefresh = 659;
+inline constexpr int HistoryDeleteQuestion = 660;
+inline constexpr int HistoryExportTitle = 661;
+inline constexpr int HistoryEmpty = 662;
+inline constexpr int HistoryRunGone = 663;
 
 inline constexpr int ImportTitle = 700;
 

@@ -5,7 +5,9 @@
 #include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
 #include "window/frmExport.h"
+#include "window/frmHistory.h"
 #include "window/frmInfo.h"
+#include "window/frmSaveResults.h"
 
 #include <fillgauge/usrctlFillgauge.h>
 
@@ -79,6 +81,8 @@ frmTester::~frmTester()
 {
     delete infoDialog_;
     delete exportDialog_;
+    delete saveDialog_;
+    delete historyWindow_;
 }
 
 QIcon frmTester::programIcon()
@@ -104,14 +108,19 @@ void frmTester::buildMenus()
     auto* exportEntry = addAction(file, control::mnuFile_Export);
     exportEntry->setEnabled(false);
     connect(exportEntry, &QAction::triggered, this, [this] { controller_->mnuFile_Export_Click(); });
+    auto* saveEntry = addAction(file, control::mnuFile_SaveResults);
+    saveEntry->setEnabled(false); // until a run has ended by itself
+    connect(saveEntry, &QAction::triggered, this, [this] { controller_->mnuFile_SaveResults_Click(); });
+    connect(addAction(file, control::mnuFile_History), &QAction::triggered, this,
+            [this] { controller_->mnuFile_History_Click(); });
+    // (Comparing runs will have its entry here.)
     file->addSeparator();
     connect(addAction(file, control::mnuFile_Close), &QAction::triggered, this, &QWidget::close);
 
     auto* tests = menuBar()->addMenu(QString());
     tests->setObjectName(control::mnuTests);
     tests->menuAction()->setObjectName(control::mnuTests);
-    connect(addAction(tests, control::mnuTests_Start), &QAction::triggered, this,
-            [this] { controller_->mnuTests_Start_Click(); });
+    connect(addAction(tests, control::mnuTests_Start), &QAction::triggered, this, [this] { startRun(); });
     auto* stop = addAction(tests, control::mnuTests_Stop);
     stop->setEnabled(false);
     connect(stop, &QAction::triggered, this, [this] { controller_->mnuTests_Stop_Click(); });
@@ -223,7 +232,7 @@ void frmTester::buildControls()
     auto* run = frame(control::frameRun);
     auto* start = new QPushButton;
     start->setObjectName(control::cmdStart);
-    connect(start, &QPushButton::clicked, this, [this] { controller_->cmdStart_Click(); });
+    connect(start, &QPushButton::clicked, this, [this] { startRun(); });
     (new QVBoxLayout(run))->addWidget(start);
     auto* stopFrame = frame(control::frameStop);
     auto* stop = new QPushButton;
@@ -270,6 +279,14 @@ void frmTester::buildControls()
     timer_->setObjectName(control::tmrTimer);
     timer_->setInterval(1000);
     resize(900, 600);
+}
+
+void frmTester::startRun()
+{
+    controller_->cmdStart_Click();
+    // The run just kept shows in an open history window.
+    if (historyWindow_)
+        historyWindow_->controller().cmdRefresh_Click();
 }
 
 QObject* frmTester::control(const std::string& name) const
@@ -402,6 +419,29 @@ void frmTester::showExportDialog()
     dialog->show();
 }
 
+void frmTester::showSaveResultsDialog(const QJsonObject& document)
+{
+    auto* dialog = new frmSaveResults(this, document, *dialogs_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    saveDialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { saveDialog_ = nullptr; });
+    dialog->show();
+}
+
+void frmTester::showHistoryWindow()
+{
+    if (!historyWindow_) {
+        historyWindow_ = new frmHistory(this, HistoryController::defaultPath(), *dialogs_);
+        historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(historyWindow_, &QObject::destroyed, this, [this] { historyWindow_ = nullptr; });
+    } else {
+        historyWindow_->controller().cmdRefresh_Click();
+    }
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+}
+
 std::string frmTester::chooseImportFile(const std::string& folder)
 {
     return dialogs_
@@ -461,7 +501,7 @@ void frmTester::closeEvent(QCloseEvent* event)
         event->ignore();
         // The close box of a window that takes no input points to the dialog
         // that holds it.
-        for (QWidget* dialog : {infoDialog_, exportDialog_})
+        for (QWidget* dialog : {infoDialog_, exportDialog_, saveDialog_})
             if (dialog) {
                 dialog->raise();
                 dialog->activateWindow();
@@ -469,6 +509,8 @@ void frmTester::closeEvent(QCloseEvent* event)
         return;
     }
     timer_->stop();
+    if (historyWindow_)
+        historyWindow_->close();
     event->accept();
 }
 

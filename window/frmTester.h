@@ -20,6 +20,7 @@ class QTimer;
 namespace velomark {
 
 class DialogSeams;
+class frmHistory;
 
 // The main window. Its widgets carry their classic names as object names;
 // every event goes to the window's logic in TesterController.
@@ -54,7 +55,9 @@ public:
     GaugeControl& gauge(const std::string& name) override;
     void showInfoDialog() override;
     void showExportDialog() override;
-    bool dialogOpen() const override { return infoDialog_ || exportDialog_; }
+    void showSaveResultsDialog(const QJsonObject& document) override;
+    void showHistoryWindow() override;
+    bool dialogOpen() const override { return infoDialog_ || exportDialog_ || saveDialog_; }
     std::string chooseImportFile(const std::string& folder) override;
     void showMessage(const std::string& text) override;
 
@@ -67,6 +70,9 @@ public:
     // The info and export dialogs, while they are open.
     QWidget* infoDialog() const { return infoDialog_; }
     QWidget* exportDialog() const { return exportDialog_; }
+    // The save dialog of File > Save Results and the history window, while open.
+    QWidget* saveResultsDialog() const { return saveDialog_; }
+    frmHistory* historyWindow() const { return historyWindow_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +82,7 @@ private:
     void buildControls();
     QObject* control(const std::string& name) const;
     QAction* addAction(QMenu* menu, const char* name, bool checkable = false);
+    void startRun();
     fillgauge::usrctlFillgauge* addGauge(const char* name, const QVariantMap& bag);
 
     TesterServices& services_;
@@ -89,6 +96,8 @@ private:
     std::map<std::string, std::unique_ptr<FillgaugeControl>> gauges_;
     QWidget* infoDialog_ = nullptr;
     QWidget* exportDialog_ = nullptr;
+    QWidget* saveDialog_ = nullptr;
+    frmHistory* historyWindow_ = nullptr;
 };
 
 } // namespace velomark

@@ -93,6 +93,9 @@ public:
     FakeListView list;
     std::map<std::string, FakeGaugeControl> gauges;
     std::vector<std::string> messages;
+    // The documents the save dialog was opened with, and how often the history window was.
+    std::vector<QJsonObject> savedDocuments;
+    int historyShown = 0;
     // The start notices asked (title and text), and the answer the test gives.
     std::vector<std::pair<std::string, std::string>> questions;
     std::vector<std::pair<std::string, std::string>> questionButtons;
@@ -104,7 +107,8 @@ public:
                                  control::mnuSettings_MemoryUsage, control::mnuSettings_PriorityClass_Normal,
                                  control::mnuSettings_PriorityThread_Normal})
             controls[name].checked = true;
-        for (const char* name : {control::cmdStop, control::mnuTests_Stop, control::mnuFile_Export})
+        for (const char* name :
+             {control::cmdStop, control::mnuTests_Stop, control::mnuFile_Export, control::mnuFile_SaveResults})
             controls[name].enabled = false;
     }
 
@@ -122,6 +126,8 @@ public:
     GaugeControl& gauge(const std::string& name) override { return gauges[name]; }
     void showInfoDialog() override { }
     void showExportDialog() override { }
+    void showSaveResultsDialog(const QJsonObject& document) override { savedDocuments.push_back(document); }
+    void showHistoryWindow() override { ++historyShown; }
     bool dialogOpen() const override { return false; }
     std::string chooseImportFile(const std::string&) override { return {}; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
