@@ -202,16 +202,14 @@ void PreciseReport::runStarted(const CatalogueRow&, int, int workers)
 
 void PreciseReport::callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call)
 {
-    // The one-thread run is the call's single-thread figure, as one repeat.
+    // The one-thread run is the call's single-thread figure, as one repeat;
+    // a call stopped in either run is stopped (and left out of both scores).
     PreciseCall single;
     single.key = std::string(row.key);
     single.callIndex = callIndex;
-    if (!call.oneThread.workers.empty()) {
+    single.stopped = call.stopped;
+    if (!call.oneThread.workers.empty())
         single.repeats.push_back(call.oneThread.workers.front().repeat);
-        single.stopped = call.oneThread.stopped;
-    } else {
-        single.stopped = call.stopped;
-    }
     std::vector<double> rates;
     for (const PreciseRepeat& repeat : single.repeats)
         if (repeat.units > 0 && repeat.wallNanoseconds > 0)
@@ -351,11 +349,18 @@ std::optional<double> PreciseReport::testScore(const std::optional<ScoreReport>&
     return std::nullopt;
 }
 
+std::int32_t PreciseReport::cellCount(const std::string& key, int callIndex) const
+{
+    // A multi-core call's cell shows the sum of the workers' rates, as in the window.
+    if (const MultiCoreCall* multi = multiCoreCall(key, callIndex))
+        return multi->cellCount();
+    const PreciseCall* measured = call(key, callIndex);
+    return measured ? measured->cellCount() : 0;
+}
+
 std::string PreciseReport::resultText(const CatalogueRow& row) const
 {
-    const PreciseCall* first = call(std::string(row.key), 0);
-    const PreciseCall* second = call(std::string(row.key), 1);
-    return RunDriver::resultText(row, first ? first->cellCount() : 0, second ? second->cellCount() : 0);
+    return RunDriver::resultText(row, cellCount(std::string(row.key), 0), cellCount(std::string(row.key), 1));
 }
 
 std::string PreciseReport::decimal(double value, int decimals)
@@ -529,7 +534,7 @@ QJsonObject PreciseReport::toJson() const
                 object.insert("rate_per_s", measured->wallRate());
                 object.insert("cpu_rate_per_s", measured->cpuRate());
                 object.insert("cpu_share", measured->cpuShare());
-                object.insert("result", measured->cellCount());
+                object.insert("result", cellCount(std::string(row.key), i));
                 object.insert("statistics",
                               QJsonObject{
                                   {"sample", static_cast<int>(rates.count())},
