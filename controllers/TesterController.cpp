@@ -85,7 +85,7 @@ constexpr std::array<std::pair<const char*, int>, 39> kControlTexts = {{
 }};
 
 // The entries a run disables and its end enables again.
-constexpr std::array<const char*, 15> kRunLockedEntries = {
+constexpr std::array<const char*, 16> kRunLockedEntries = {
     control::mnuFile_Import,
     control::mnuFile_Close,
     control::mnuTests_Start,
@@ -101,6 +101,7 @@ constexpr std::array<const char*, 15> kRunLockedEntries = {
     control::mnuSettings_PriorityThread,
     control::cmdStart,
     control::mnuSettings_PreciseMode,
+    control::mnuSettings_Threads,
 };
 
 // The benchmark's call lasts one minute; shorter calls are quick looks.

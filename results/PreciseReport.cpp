@@ -202,22 +202,10 @@ void PreciseReport::runStarted(const CatalogueRow&, int, int workers)
 
 void PreciseReport::callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call)
 {
-    // The one-thread run is the call's single-thread figure, as one repeat;
-    // a call stopped in either run is stopped (and left out of both scores).
-    PreciseCall single;
+    // A call stopped in either run is left out of both scores.
+    PreciseCall single = call.oneThreadCall();
     single.key = std::string(row.key);
     single.callIndex = callIndex;
-    single.stopped = call.stopped;
-    if (!call.oneThread.workers.empty())
-        single.repeats.push_back(call.oneThread.workers.front().repeat);
-    std::vector<double> rates;
-    for (const PreciseRepeat& repeat : single.repeats)
-        if (repeat.units > 0 && repeat.wallNanoseconds > 0)
-            rates.push_back(repeat.wallRate());
-    single.wallRates = Statistics(rates);
-    single.measured = !rates.empty();
-    if (single.measured && !single.stopped)
-        single.endReason = RepeatPolicy::Reason::Asked;
     calls_.insert_or_assign({std::string(row.key), callIndex}, std::move(single));
     multiCoreCalls_.insert_or_assign({std::string(row.key), callIndex}, call);
 }
