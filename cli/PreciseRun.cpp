@@ -21,8 +21,11 @@ static_assert(CommandLine::kAllThreads == MultiCoreRunner::kAllThreads
 
 PreciseRun::PreciseRun(Selection selection, int secondsPerCall, int repeats, const std::string& programFolder,
                        std::optional<int> threads, bool pin)
-    : calls_(&report_, threads ? 1 : repeats > 0 ? repeats : RepeatPolicy::kPreciseRepeats, std::nullopt,
-             programFolder)
+    : calls_(&report_,
+             threads           ? 1
+                 : repeats > 0 ? repeats
+                               : RepeatPolicy::kPreciseRepeats,
+             std::nullopt, programFolder)
     , report_(selection, secondsPerCall, calls_.policy(durationOf(secondsPerCall)))
 {
     if (threads) {

@@ -58,9 +58,9 @@ void PreciseController::Form_Load()
     view_.setControlChecked(control::mnuSettings_PreciseMode, enabled_);
     view_.setControlText(control::mnuSettings_Threads, StringTable::text(text::MenuThreads));
     for (const int choice : threadChoices())
-        view_.setControlText(threadsEntry(choice), choice == MultiCoreRunner::kAllThreads
-                                                       ? StringTable::text(text::ThreadsAll)
-                                                       : std::to_string(choice));
+        view_.setControlText(threadsEntry(choice),
+                             choice == MultiCoreRunner::kAllThreads ? StringTable::text(text::ThreadsAll)
+                                                                    : std::to_string(choice));
     showThreads();
 }
 

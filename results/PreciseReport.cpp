@@ -310,8 +310,8 @@ std::optional<ScoreReport> PreciseReport::multiCoreScores() const
     });
 }
 
-std::optional<ScoreReport> PreciseReport::scoresOf(
-    const std::function<std::optional<double>(const std::string& key, int callIndex)>& rate) const
+std::optional<ScoreReport>
+PreciseReport::scoresOf(const std::function<std::optional<double>(const std::string& key, int callIndex)>& rate) const
 {
     if (!reference_)
         return std::nullopt;
@@ -395,9 +395,9 @@ std::string PreciseReport::formatTable() const
         + (stopped_ ? "  -  " + StringTable::text(text::StatusStopped) : "") + "\n\n";
     out += padRight("Test / call", kCall) + padLeft("Median/s", kRate)
         + (multiCore_ ? padLeft("Sum/s", kRate) + padLeft("Scaling", kScaling) : std::string())
-        + padLeft("95% CI", kInterval)
-        + padLeft("CV %", kCv) + padLeft("Min/s", kRate) + padLeft("Max/s", kRate) + padLeft("CPU rate/s", kRate)
-        + padLeft("CPU %", kShare) + padLeft("Reps", kReps) + padLeft("Out", kOut) + padLeft("Score", kScore) + "\n";
+        + padLeft("95% CI", kInterval) + padLeft("CV %", kCv) + padLeft("Min/s", kRate) + padLeft("Max/s", kRate)
+        + padLeft("CPU rate/s", kRate) + padLeft("CPU %", kShare) + padLeft("Reps", kReps) + padLeft("Out", kOut)
+        + padLeft("Score", kScore) + "\n";
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (!Catalogue::belongsTo(row, selection_))
             continue;
@@ -427,7 +427,7 @@ std::string PreciseReport::formatTable() const
                     + padLeft(shown ? decimal(multi->scaling(), 2) + "x" : "-", kScaling);
             }
             line += padLeft(optionalText(intervalPercent(rates), [](double v) { return "±" + decimal(v, 2) + "%"; }),
-                          kInterval)
+                            kInterval)
                 + padLeft(optionalText(rates.coefficientOfVariation(), [](double v) { return decimal(v * 100.0, 2); }),
                           kCv)
                 + padLeft(optionalText(rates.minimum(), rate), kRate)
@@ -473,9 +473,8 @@ std::string PreciseReport::headerText() const
 std::string PreciseReport::scoresText(const ScoreReport& scoreReport, const std::string& title) const
 {
     constexpr int kCall = 26, kScore = 14;
-    const auto optionalText = [](const std::optional<double>& value) {
-        return value ? scoreText(*value) : std::string("-");
-    };
+    const auto optionalText
+        = [](const std::optional<double>& value) { return value ? scoreText(*value) : std::string("-"); };
     std::string out = title + (stopped_ ? ", stopped calls left out:\n" : ":\n");
     const auto counted = [](int scoredTests, int leftOut) {
         return "   " + std::to_string(scoredTests) + " of " + std::to_string(scoredTests + leftOut) + " tests";
@@ -579,12 +578,13 @@ QJsonObject PreciseReport::toJson() const
     QJsonObject scoreObject;
     if (scoreReport) {
         scoreObject = scoresJson(*scoreReport);
-        scoreObject.insert("reference", QJsonObject{
-                                            {"file", QString::fromStdString(referencePath_)},
-                                            {"machine", QString::fromStdString(reference_->machine)},
-                                            {"provisional", reference_->provisional},
-                                            {"call_duration_s", reference_->callDurationSeconds},
-                                        });
+        scoreObject.insert("reference",
+                           QJsonObject{
+                               {"file", QString::fromStdString(referencePath_)},
+                               {"machine", QString::fromStdString(reference_->machine)},
+                               {"provisional", reference_->provisional},
+                               {"call_duration_s", reference_->callDurationSeconds},
+                           });
         if (multiCoreReport) {
             QJsonObject multiCoreObject = scoresJson(*multiCoreReport);
             multiCoreObject.insert("threads", multiCore_->threads);
@@ -621,12 +621,13 @@ QJsonObject PreciseReport::toJson() const
         const CpuTopology& topology = multiCore_->topology;
         report.insert("threads", multiCore_->threads);
         report.insert("pinned", multiCore_->pin);
-        report.insert("topology", QJsonObject{
-                                      {"packages", topology.packages()},
-                                      {"cores", topology.cores()},
-                                      {"threads", topology.threads()},
-                                      {"processors_used", numbers(processorsUsed())},
-                                  });
+        report.insert("topology",
+                      QJsonObject{
+                          {"packages", topology.packages()},
+                          {"cores", topology.cores()},
+                          {"threads", topology.threads()},
+                          {"processors_used", numbers(processorsUsed())},
+                      });
     }
     return report;
 }

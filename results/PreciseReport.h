@@ -103,7 +103,8 @@ private:
     std::string resultText(const CatalogueRow& row) const;
     std::int32_t cellCount(const std::string& key, int callIndex) const;
     std::optional<double> testScore(const std::optional<ScoreReport>& scores, std::string_view key) const;
-    std::optional<ScoreReport> scoresOf(const std::function<std::optional<double>(const std::string& key, int callIndex)>& rate) const;
+    std::optional<ScoreReport>
+    scoresOf(const std::function<std::optional<double>(const std::string& key, int callIndex)>& rate) const;
     std::string headerText() const;
     std::string scoresText(const ScoreReport& report, const std::string& title) const;
 

@@ -159,9 +159,10 @@ QJsonObject ResultDocument::fromPrecise(const PreciseReport& report, const std::
                                    {"categories", categoriesOf(scores)}};
         if (scores.value("multi_core").isObject()) {
             const QJsonObject multiCore = scores.value("multi_core").toObject();
-            documentScores.insert("multi_core", QJsonObject{{"threads", multiCore.value("threads")},
-                                                            {"overall", multiCore.value("overall")},
-                                                            {"categories", categoriesOf(multiCore)}});
+            documentScores.insert("multi_core",
+                                  QJsonObject{{"threads", multiCore.value("threads")},
+                                              {"overall", multiCore.value("overall")},
+                                              {"categories", categoriesOf(multiCore)}});
         }
         document.insert("scores", documentScores);
         if (scores.contains("note"))

@@ -85,9 +85,8 @@ PreciseReport mathRun()
     PreciseReport report(Selection::Math, 2, onceEach());
     report.setMultiCore({2, true, twoCores()});
     report.setReference(mathReference(), "/opt/velomark/Data/reference.json");
-    const auto measured = [&report](std::string_view key, MultiCoreCall call) {
-        report.callMeasured(*Catalogue::find(key), 0, call);
-    };
+    const auto measured
+        = [&report](std::string_view key, MultiCoreCall call) { report.callMeasured(*Catalogue::find(key), 0, call); };
     measured("MATHADD", callOf("MATHADD", 100, {workerAt(90, {0}), workerAt(110, {2})}));
     measured("MATHDELETE", callOf("MATHDELETE", 400, {workerAt(400, {1}), workerAt(400, {3, 1})}));
     measured("MATHDIVIDE", callOf("MATHDIVIDE", 25, {workerAt(10, {0}, true), workerAt(12, {1}, true)}, true));
@@ -133,8 +132,9 @@ private slots:
         const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(mathRun().formatJson())).object();
         QCOMPARE(json["threads"].toInt(), 2);
         QCOMPARE(json["pinned"].toBool(), true);
-        QCOMPARE(json["topology"].toObject(),
-                 (QJsonObject{{"packages", 1}, {"cores", 2}, {"threads", 4}, {"processors_used", QJsonArray{0, 1, 2, 3}}}));
+        QCOMPARE(
+            json["topology"].toObject(),
+            (QJsonObject{{"packages", 1}, {"cores", 2}, {"threads", 4}, {"processors_used", QJsonArray{0, 1, 2, 3}}}));
         QCOMPARE(json["most_seconds_per_call"].toDouble(), 2 * (kSeconds + 0.25));
         QCOMPARE(json["most_repeats_per_call"].toInt(), 1);
 
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(divide["stopped"].toBool(), true);
         for (const char* scores : {"tests", "multi_core"}) {
             const QJsonArray tests = scores == std::string("tests") ? json["scores"]["tests"].toArray()
-                                                                   : json["scores"]["multi_core"]["tests"].toArray();
+                                                                    : json["scores"]["multi_core"]["tests"].toArray();
             QCOMPARE(tests.size(), 6);
             QCOMPARE(tests[2]["key"].toString(), QString("MATHDIVIDE"));
             QCOMPARE(tests[2]["left_out"].toString(), QString("no-rate"));
@@ -232,9 +232,9 @@ private slots:
         QVERIFY(table.find("\nSingle-thread scores against the reference (test machine), stopped calls left out:\n")
                 != std::string::npos);
         QVERIFY2(table.find("\nMulti-core scores (2 threads, sums of the rates) against the reference (test machine), "
-                           "stopped calls left out:\n"
-                           "  Mathmatics                        8000   2 of 6 tests\n")
-                    != std::string::npos,
+                            "stopped calls left out:\n"
+                            "  Mathmatics                        8000   2 of 6 tests\n")
+                     != std::string::npos,
                  table.substr(table.find("\nSingle")).c_str());
 
         const std::string csv = report.formatCsv();
@@ -242,7 +242,10 @@ private slots:
                                 "cpu_rate_per_s,cpu_share,median,mean,sd,cv,ci95_low,ci95_high,min,max,outliers,"
                                 "test_score,threads,one_thread_rate_per_s,sum_rate_per_s,scaling,worker_rates_per_s,"
                                 "processors,multi_core_test_score\n"));
-        QVERIFY2(csv.find("GetResultAdd,yes,no,1,200,2,2,100,100,1,100,100,,,,,100,100,0,1999.9999999999998,2,100,200,2,90;110,0;2,") != std::string::npos, csv.c_str());
+        QVERIFY2(csv.find("GetResultAdd,yes,no,1,200,2,2,100,100,1,100,100,,,,,100,100,0,1999.9999999999998,2,100,200,"
+                          "2,90;110,0;2,")
+                     != std::string::npos,
+                 csv.c_str());
         QVERIFY(csv.find("\nMATHPI,") != std::string::npos);
         QVERIFY(csv.find(",,,,,,,\n") != std::string::npos); // MATHPI: no figures, no scores
     }
@@ -284,9 +287,9 @@ private slots:
     void ctrlCStopsAMultiCoreRun()
     {
         QProcess process;
-        process.start(QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"),
-                      {"run", "--mode", "precise", "--category", "math", "--seconds", "1", "--threads", "2", "--format",
-                       "json"});
+        process.start(
+            QStringLiteral(VELOMARK_BIN_DIR "/velomark-cli"),
+            {"run", "--mode", "precise", "--category", "math", "--seconds", "1", "--threads", "2", "--format", "json"});
         QVERIFY(process.waitForStarted());
         process.setReadChannel(QProcess::StandardError);
         QByteArray err;

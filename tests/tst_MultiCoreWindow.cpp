@@ -181,8 +181,8 @@ private slots:
         f.watch.atRun = [&](const CatalogueRow& row, int workers) {
             runs.push_back(std::string(row.key) + " " + std::to_string(workers));
             locked = locked && !f.view.controlEnabled(control::mnuSettings_Threads)
-                && !f.view.controlEnabled(control::mnuSettings_PreciseMode)
-                && !f.view.controlEnabled(control::cmdStart) && f.controller.Form_Unload();
+                && !f.view.controlEnabled(control::mnuSettings_PreciseMode) && !f.view.controlEnabled(control::cmdStart)
+                && f.controller.Form_Unload();
         };
         f.controller.cmdStart_Click();
 
@@ -209,10 +209,10 @@ private slots:
         QVERIFY(multiCore && multiCore->overall);
         const std::string status = f.panel(control::panel::STATUS);
         QVERIFY2(status.find("Score ") == 0, status.c_str());
-        QVERIFY2(status.find(" – Multi-core score " + std::to_string(std::llround(*multiCore->overall))
-                             + " (2 threads)")
-                     != std::string::npos,
-                 status.c_str());
+        QVERIFY2(
+            status.find(" – Multi-core score " + std::to_string(std::llround(*multiCore->overall)) + " (2 threads)")
+                != std::string::npos,
+            status.c_str());
         QCOMPARE(f.view.gauges[control::pbAllTests].Value(), 6.0);
         QVERIFY(!f.controller.Form_Unload());
     }

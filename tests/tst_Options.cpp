@@ -197,15 +197,17 @@ private slots:
             << cli << QStringList{"run", "--mode", "precise", "--repeat", "3", "--mode", "classic"} << 2
             << "velomark-cli: --repeat above 1 needs --mode precise: a classic call runs once and its count is the "
                "benchmark's result";
-        QTest::newRow("cli threads zero") << cli << QStringList{"run", "--mode", "precise", "--threads", "0"} << 2
-                                          << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not '0'";
+        QTest::newRow("cli threads zero")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "0"} << 2
+            << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not '0'";
         QTest::newRow("cli threads too many")
             << cli << QStringList{"run", "--mode", "precise", "--threads=1025"} << 2
             << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not '1025'";
-        QTest::newRow("cli threads word") << cli << QStringList{"run", "--mode", "precise", "--threads", "All"} << 2
-                                          << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not 'All'";
-        QTest::newRow("cli threads without a value") << cli << QStringList{"run", "--mode", "precise", "--threads"}
-                                                     << 2 << "velomark-cli: option --threads needs a value";
+        QTest::newRow("cli threads word")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "All"} << 2
+            << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not 'All'";
+        QTest::newRow("cli threads without a value") << cli << QStringList{"run", "--mode", "precise", "--threads"} << 2
+                                                     << "velomark-cli: option --threads needs a value";
         QTest::newRow("cli threads in classic mode")
             << cli << QStringList{"run", "--threads", "2"} << 2
             << "velomark-cli: --threads needs --mode precise: a classic call counts in one thread";
@@ -218,8 +220,8 @@ private slots:
         QTest::newRow("cli threads with repeats")
             << cli << QStringList{"run", "--mode", "precise", "--threads", "2", "--repeat", "3"} << 2
             << "velomark-cli: --repeat above 1 does not go with --threads: a multi-core call is measured once";
-        QTest::newRow("cli threads after show") << cli << QStringList{"show", "r.ptr", "--threads", "2"} << 2
-                                                << "velomark-cli: unknown option '--threads'";
+        QTest::newRow("cli threads after show")
+            << cli << QStringList{"show", "r.ptr", "--threads", "2"} << 2 << "velomark-cli: unknown option '--threads'";
         QTest::newRow("cli precise export")
             << cli << QStringList{"run", "--mode", "precise", "--export", "r.ptr", "--name", "Ann"} << 2
             << "velomark-cli: --export writes classic counts; a precise run's rates do not go into a result file";

@@ -545,8 +545,7 @@ private slots:
         QTest::addColumn<bool>("german");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("headers");
-        QTest::newRow("English") << false << QStringList{"Threads", "All"}
-                                 << QStringList{"Sum per second", "Scaling"};
+        QTest::newRow("English") << false << QStringList{"Threads", "All"} << QStringList{"Sum per second", "Scaling"};
         QTest::newRow("German") << true << QStringList{"Threads", "Alle"}
                                 << QStringList{"Summe pro Sekunde", "Skalierung"};
     }
