@@ -80,7 +80,9 @@ void CliHost::drawProgress()
     if (preciseBound_ > 0.0) {
         const std::chrono::duration<double> used = std::chrono::steady_clock::now() - callStart_;
         remaining = preciseRemaining(callsLeft, preciseBound_, used.count());
-        if (repeat_ >= 0)
+        if (workers_ > 0)
+            repeatText = std::to_string(workers_) + (workers_ == 1 ? " thread  " : " threads  ");
+        else if (repeat_ >= 0)
             repeatText = "repeat " + std::to_string(repeat_ + 1) + " (at most " + std::to_string(mostRepeats_) + ")  ";
     }
     const std::string line = std::string(row->key) + "  " + StringTable::text(row->textId) + "  call "

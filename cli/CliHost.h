@@ -43,6 +43,8 @@ public:
     // can be.
     void setPreciseBound(double secondsPerCall) { preciseBound_ = secondsPerCall; }
     void setRepeat(int repeat, int mostRepeats);
+    // Multi-core mode: the workers of the run going on (1, then all of them).
+    void setWorkers(int workers) { workers_ = workers; }
     // The most time left in precise mode: the calls not ended yet (the
     // running one among them) at their bound, less what the running call
     // has used of its own.
@@ -66,6 +68,7 @@ private:
     double preciseBound_ = 0.0;
     int repeat_ = -1;
     int mostRepeats_ = 0;
+    int workers_ = 0;
 };
 
 } // namespace velomark

@@ -15,10 +15,24 @@ DateTime durationOf(int seconds)
 
 } // namespace
 
-PreciseRun::PreciseRun(Selection selection, int secondsPerCall, int repeats, const std::string& programFolder)
-    : calls_(&report_, repeats > 0 ? repeats : RepeatPolicy::kPreciseRepeats, std::nullopt, programFolder)
+static_assert(CommandLine::kAllThreads == MultiCoreRunner::kAllThreads
+                  && CommandLine::kMostThreads == MultiCoreRunner::kMostThreads,
+              "the command line asks for the workers the multi-core runner allows");
+
+PreciseRun::PreciseRun(Selection selection, int secondsPerCall, int repeats, const std::string& programFolder,
+                       std::optional<int> threads, bool pin)
+    : calls_(&report_,
+             threads           ? 1
+                 : repeats > 0 ? repeats
+                               : RepeatPolicy::kPreciseRepeats,
+             std::nullopt, programFolder)
     , report_(selection, secondsPerCall, calls_.policy(durationOf(secondsPerCall)))
 {
+    if (threads) {
+        multiCore_.emplace(MultiCoreRunner(*threads, pin, programFolder), &report_);
+        const MultiCoreRunner& runner = multiCore_->runner();
+        report_.setMultiCore({runner.threads(), runner.pin(), runner.topology()});
+    }
     const std::string path = referencePath(programFolder);
     try {
         report_.setReference(ReferenceFile::load(path), path);
@@ -30,8 +44,16 @@ PreciseRun::PreciseRun(Selection selection, int secondsPerCall, int repeats, con
     }
 }
 
+SuiteCalls& PreciseRun::calls()
+{
+    if (multiCore_)
+        return *multiCore_;
+    return calls_;
+}
+
 void PreciseRun::attach(CliHost& host)
 {
+    report_.setWorkersListener([&host](int workers) { host.setWorkers(workers); });
     host.setPreciseBound(report_.mostSecondsPerCall());
     report_.setRepeatListener([&host](int repeat, int mostRepeats) { host.setRepeat(repeat, mostRepeats); });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/MultiCoreSuiteCalls.h"
 #include "engine/PreciseSuiteCalls.h"
 #include "results/PreciseReport.h"
 
+#include <optional>
 #include <string>
 
 namespace velomark {
@@ -16,13 +18,18 @@ class CliHost;
 class PreciseRun {
 public:
     // repeats: asked per call, 0 for precise mode's default; programFolder:
-    // where Data/ lies. A reference that cannot be read leaves the run
-    // without scores (referenceWarning() says why); it never stops the run.
-    PreciseRun(Selection selection, int secondsPerCall, int repeats, const std::string& programFolder);
+    // where Data/ lies; threads: the workers of a multi-core run
+    // (CommandLine::kAllThreads for one per processor), none for a
+    // single-thread one, whose calls are then measured once each; pin binds
+    // the workers. A reference that cannot be read leaves the run without
+    // scores (referenceWarning() says why); it never stops the run. Raises
+    // error 5 for repeats or threads out of range.
+    PreciseRun(Selection selection, int secondsPerCall, int repeats, const std::string& programFolder,
+               std::optional<int> threads = std::nullopt, bool pin = false);
     PreciseRun(const PreciseRun&) = delete;
     PreciseRun& operator=(const PreciseRun&) = delete;
 
-    SuiteCalls& calls() { return calls_; }
+    SuiteCalls& calls();
     PreciseReport& report() { return report_; }
     const PreciseReport& report() const { return report_; }
 
@@ -36,8 +43,10 @@ public:
 private:
     // The calls hold the report's address before it is made; they use it
     // only during the run.
+    // In a multi-core run calls_ asks one repeat: its policy is the report's.
     PreciseSuiteCalls calls_;
     PreciseReport report_;
+    std::optional<MultiCoreSuiteCalls> multiCore_;
     std::string referenceWarning_;
 };
 

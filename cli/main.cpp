@@ -357,7 +357,8 @@ int main(int argc, char* argv[])
     std::optional<PreciseRun> precise;
     if (options.mode == RunMode::Precise) {
         try {
-            precise.emplace(options.category, options.seconds, options.repeats, FileSystem::ProgramFolder());
+            precise.emplace(options.category, options.seconds, options.repeats, FileSystem::ProgramFolder(),
+                            options.threads, options.pin);
         } catch (const RuntimeError& e) {
             std::fprintf(stderr, "velomark-cli: error %d (%s): %s\n", e.number(), e.source().c_str(),
                          e.description().c_str());

@@ -1,12 +1,14 @@
 #include "controllers/PreciseController.h"
 
 #include "controllers/rListview.h"
+#include "engine/MultiCoreSuiteCalls.h"
 #include "exchange/ReferenceFile.h"
 #include "platform/RunConditions.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -54,6 +56,12 @@ void PreciseController::Form_Load()
 {
     view_.setControlText(control::mnuSettings_PreciseMode, StringTable::text(text::MenuPreciseMode));
     view_.setControlChecked(control::mnuSettings_PreciseMode, enabled_);
+    view_.setControlText(control::mnuSettings_Threads, StringTable::text(text::MenuThreads));
+    for (const int choice : threadChoices())
+        view_.setControlText(threadsEntry(choice),
+                             choice == MultiCoreRunner::kAllThreads ? StringTable::text(text::ThreadsAll)
+                                                                    : std::to_string(choice));
+    showThreads();
 }
 
 void PreciseController::Form_Unload()
@@ -70,12 +78,88 @@ void PreciseController::setProgramFolder(std::string folder)
     suites_.reset();
 }
 
-PreciseSuiteCalls& PreciseController::suites()
+SuiteCalls& PreciseController::suites()
 {
-    if (!suites_)
+    if (!suites_ && multiCore())
+        suites_ = std::make_unique<MultiCoreSuiteCalls>(
+            MultiCoreRunner(threads_, false, programFolder_, topology_ ? topology_ : CpuTopology::read()), this);
+    else if (!suites_)
         suites_
             = std::make_unique<PreciseSuiteCalls>(this, RepeatPolicy::kPreciseRepeats, std::nullopt, programFolder_);
     return *suites_;
+}
+
+RepeatPolicy PreciseController::policy(const DateTime& callDuration)
+{
+    if (!multiCore())
+        return static_cast<PreciseSuiteCalls&>(suites()).policy(callDuration);
+    // A multi-core call measures each of its two runs once.
+    const double seconds = callDuration.hour() * 3600.0 + callDuration.minute() * 60.0 + callDuration.second();
+    return RepeatPolicy(1, RepeatPolicy::Seconds(seconds + PreciseSuiteCalls::kRepeatOverrunSeconds));
+}
+
+std::optional<MultiCoreSetup> PreciseController::multiCoreSetup()
+{
+    if (!multiCore())
+        return std::nullopt;
+    const MultiCoreRunner& runner = static_cast<MultiCoreSuiteCalls&>(suites()).runner();
+    return MultiCoreSetup{runner.threads(), runner.pin(), runner.topology()};
+}
+
+// ---- Settings > Threads --------------------------------------------------
+
+std::vector<int> PreciseController::threadChoices() const
+{
+    return threadChoices((topology_ ? *topology_ : CpuTopology::read()).threads());
+}
+
+std::vector<int> PreciseController::threadChoices(int processors)
+{
+    std::vector<int> choices;
+    for (int n = 1; n <= std::clamp(processors, 1, kMostThreadEntries); ++n)
+        choices.push_back(n);
+    choices.push_back(MultiCoreRunner::kAllThreads);
+    return choices;
+}
+
+std::string PreciseController::threadsEntry(int threads)
+{
+    if (threads == MultiCoreRunner::kAllThreads)
+        return control::mnuSettings_Threads_All;
+    return std::string(control::mnuSettings_Threads) + "_" + std::to_string(threads);
+}
+
+void PreciseController::setTopology(CpuTopology topology)
+{
+    topology_ = std::move(topology);
+    driver_.reset();
+    suites_.reset();
+}
+
+void PreciseController::mnuSettings_Threads_Click(int threads)
+{
+    const std::vector<int> choices = threadChoices();
+    if (std::find(choices.begin(), choices.end(), threads) == choices.end())
+        throw RuntimeError(err::InvalidProcedureCall, "PreciseController",
+                           "No Threads entry for " + std::to_string(threads) + " threads");
+    if (threads == threads_)
+        return;
+    threads_ = threads;
+    // The driver holds the suite calls: both are made anew for the next run.
+    driver_.reset();
+    driverSwitch_ = nullptr;
+    suites_.reset();
+    showThreads();
+    if (enabled_)
+        showMode();
+    if (const auto selection = host_.selectedOption())
+        host_.selectCategory(*selection);
+}
+
+void PreciseController::showThreads()
+{
+    for (const int choice : threadChoices())
+        view_.setControlChecked(threadsEntry(choice), choice == threads_);
 }
 
 // ---- The Settings entry -------------------------------------------------
@@ -94,9 +178,9 @@ void PreciseController::showMode()
 {
     if (enabled_) {
         addSpreadCells();
-        view_.setColumnHeader(2, StringTable::text(text::ColumnMedianRate));
+        view_.setColumnHeader(2, StringTable::text(multiCore() ? text::ColumnSumRate : text::ColumnMedianRate));
         preciseView_.setSpreadColumnShown(true);
-        view_.setColumnHeader(3, StringTable::text(text::ColumnSpread));
+        view_.setColumnHeader(3, StringTable::text(multiCore() ? text::ColumnScaling : text::ColumnSpread));
     } else {
         preciseView_.setSpreadColumnShown(false);
         view_.setColumnHeader(2, StringTable::text(text::ColumnResult));
@@ -159,6 +243,8 @@ void PreciseController::run(SystemSettingSwitch& settingSwitch, const DateTime& 
 
     record_ = PreciseRunRecord{};
     score_.reset();
+    multiCoreCalls_.clear();
+    multiCoreScore_.reset();
     spreads_.clear();
     callStart_.reset();
     for (const RunCondition& finding : before.findings)
@@ -196,15 +282,78 @@ void PreciseController::callMeasured(const CatalogueRow& row, int callIndex, con
             record_.findings.push_back({key, callIndex, finding});
         callStart_.reset();
     }
-    std::vector<std::string>& texts = spreads_[key];
-    texts.resize(static_cast<std::size_t>(std::max(row.calls, callIndex + 1)), kNoSpread);
-    texts[static_cast<std::size_t>(callIndex)] = spreadText(call);
-    if (spreadCells_)
-        view_.resultsList().setCellText(key, control::cell::SPREAD, joined(texts, " / "));
+    showCellTexts(row, callIndex, spreadText(call));
     if (observer_)
         observer_->callMeasured(row, callIndex, call);
     if (resultObserver_)
         resultObserver_->callMeasured(row, callIndex, call);
+}
+
+void PreciseController::showCellTexts(const CatalogueRow& row, int callIndex, const std::string& text)
+{
+    const std::string key(row.key);
+    std::vector<std::string>& texts = spreads_[key];
+    texts.resize(static_cast<std::size_t>(std::max(row.calls, callIndex + 1)), kNoSpread);
+    texts[static_cast<std::size_t>(callIndex)] = text;
+    if (spreadCells_)
+        view_.resultsList().setCellText(key, control::cell::SPREAD, joined(texts, " / "));
+}
+
+void PreciseController::runStarted(const CatalogueRow& row, int callIndex, int workers)
+{
+    // The conditions are judged over the whole call, both of its runs.
+    if (workers == 1)
+        callStart_ = RunSnapshot::take(conditionsRoot_);
+    if (multiCoreObserver_)
+        multiCoreObserver_->runStarted(row, callIndex, workers);
+}
+
+void PreciseController::callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call)
+{
+    multiCoreCalls_.push_back(call);
+    // The one-thread run is the call's single-thread figure and score.
+    record_.calls.push_back(call.oneThreadCall());
+    record_.calls.back().key = std::string(row.key);
+    record_.calls.back().callIndex = callIndex;
+    if (callStart_) {
+        const RunConditions::Reading after = RunConditions::after(*callStart_, conditionsRoot_);
+        for (const RunCondition& finding : after.findings)
+            record_.findings.push_back({std::string(row.key), callIndex, finding});
+        callStart_.reset();
+    }
+    showCellTexts(row, callIndex, scalingText(call));
+    if (multiCoreObserver_)
+        multiCoreObserver_->callMeasured(row, callIndex, call);
+    if (resultMultiCoreObserver_)
+        resultMultiCoreObserver_->callMeasured(row, callIndex, call);
+}
+
+std::vector<TestRates> PreciseController::multiCoreRates() const
+{
+    std::vector<TestRates> tests;
+    for (const MultiCoreCall& made : multiCoreCalls_) {
+        const CatalogueRow* row = Catalogue::find(made.key);
+        if (row == nullptr || row->kind != RowKind::Test)
+            continue;
+        auto test = std::find_if(tests.begin(), tests.end(), [&](const TestRates& t) { return t.key == made.key; });
+        if (test == tests.end()) {
+            tests.push_back({made.key, std::string(Catalogue::selector(row->category).categoryKey),
+                             std::vector<std::optional<double>>(static_cast<std::size_t>(row->calls))});
+            test = std::prev(tests.end());
+        }
+        if (made.callIndex >= 0 && made.callIndex < row->calls && made.measured && !made.stopped)
+            test->callRates[static_cast<std::size_t>(made.callIndex)] = made.sumOfRates();
+    }
+    return tests;
+}
+
+std::string PreciseController::scalingText(const MultiCoreCall& call)
+{
+    if (!call.measured)
+        return kNoSpread;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, call.scaling(), std::chars_format::fixed, 2);
+    return format(text::ScalingFactor, {ec == std::errc() ? std::string(buffer, end) : std::string("?")});
 }
 
 std::string PreciseController::spreadText(const PreciseCall& call)
@@ -238,8 +387,18 @@ std::string PreciseController::scoreText()
         score_ = Score::compute(reference, record_.testRates());
         if (!score_->overall)
             return StringTable::text(text::PreciseNothingScored);
-        return format(reference.provisional ? text::PreciseScoreProvisional : text::PreciseScore,
-                      {std::to_string(std::llround(*score_->overall))});
+        std::string shown = format(reference.provisional ? text::PreciseScoreProvisional : text::PreciseScore,
+                                   {std::to_string(std::llround(*score_->overall))});
+        if (!multiCoreCalls_.empty()) {
+            multiCoreScore_ = Score::compute(reference, multiCoreRates());
+            if (multiCoreScore_->overall)
+                shown += " – "
+                    + format(reference.provisional ? text::PreciseMultiCoreScoreProvisional
+                                                   : text::PreciseMultiCoreScore,
+                             {std::to_string(std::llround(*multiCoreScore_->overall)),
+                              std::to_string(multiCoreCalls_.front().threads)});
+        }
+        return shown;
     } catch (const RuntimeError& e) {
         score_.reset();
         referenceProblem_ = e.description();

@@ -2,12 +2,15 @@
 
 #include "controllers/PreciseView.h"
 #include "controllers/TesterView.h"
+#include "engine/MultiCoreObserver.h"
 #include "engine/PreciseObserver.h"
 #include "engine/PreciseRunRecord.h"
 #include "engine/PreciseSuiteCalls.h"
 #include "engine/RunDriver.h"
 #include "engine/RunHost.h"
+#include "platform/CpuTopology.h"
 #include "platform/RunSnapshot.h"
+#include "results/PreciseReport.h"
 #include "stats/Score.h"
 
 #include <map>
@@ -23,8 +26,13 @@ namespace velomark {
 // before it, each call's repeated rates through PreciseSuiteCalls and the
 // same run driver, the spread beside each result, the conditions found
 // during the calls, and the score against the reference at the end.
+// With Settings > Threads above 1, each call runs alone and then in that
+// many worker threads at once (MultiCoreSuiteCalls): the result column shows
+// the sum of the workers' rates, the fourth column the scaling, and the
+// status the multi-core score beside the single-thread one. The workers
+// never touch the window; the calling thread serves it between their batches.
 // TesterController owns it and hands it its events while precise mode is on.
-class PreciseController final : public PreciseObserver {
+class PreciseController final : public PreciseObserver, public MultiCoreObserver {
 public:
     PreciseController(TesterView& view, PreciseView& preciseView, RunHost& host);
     ~PreciseController() override;
@@ -37,6 +45,21 @@ public:
     bool enabled() const { return enabled_; }
     // The Settings entry: switches precise mode on or off for the next runs.
     void mnuSettings_PreciseMode_Click();
+
+    // Settings > Threads: the workers of each precise call, 1 at the start
+    // (precise mode's repeats), or MultiCoreRunner::kAllThreads; the entries
+    // offered (1 up to the processors, at most kMostThreadEntries, then All),
+    // and the name of each entry.
+    static constexpr int kMostThreadEntries = 8;
+    int threads() const { return threads_; }
+    std::vector<int> threadChoices() const;
+    static std::vector<int> threadChoices(int processors);
+    static std::string threadsEntry(int threads);
+    // Chooses the workers of the next precise runs; raises error 5 for a
+    // number that is not one of threadChoices().
+    void mnuSettings_Threads_Click(int threads);
+    // The machine's processors (read from the system at the start).
+    void setTopology(CpuTopology topology);
 
     // The budget of a precise run of the selection, for the "TIMEALL" panel:
     // the most time the repeat policy allows per call.
@@ -54,6 +77,10 @@ public:
     // ran to its end and the reference could be read.
     const PreciseRunRecord& record() const { return record_; }
     const std::optional<ScoreReport>& score() const { return score_; }
+    // In several workers: each call's whole measurement, and the score of the
+    // sums of the workers' rates (none in a single-thread run).
+    const std::vector<MultiCoreCall>& multiCoreCalls() const { return multiCoreCalls_; }
+    const std::optional<ScoreReport>& multiCoreScore() const { return multiCoreScore_; }
 
     // Where things are read: the conditions below root ("/"), the decode
     // tests' data under programFolder (the program's own), the reference
@@ -64,23 +91,40 @@ public:
     // Another observer that hears what this one hears (tests pace their clock by it).
     void setObserver(PreciseObserver* observer) { observer_ = observer; }
     // The window's keeper of results, which hears the calls as well.
-    void setResultObserver(PreciseObserver* observer) { resultObserver_ = observer; }
+    void setResultObserver(PreciseObserver* observer, MultiCoreObserver* multiCore)
+    {
+        resultObserver_ = observer;
+        resultMultiCoreObserver_ = multiCore;
+    }
+    // How the next run's workers run; none when it runs in one thread.
+    std::optional<MultiCoreSetup> multiCoreSetup();
     // The repeat policy every call of a run of this duration runs under, and
     // the reference result the score is computed against.
-    RepeatPolicy policy(const DateTime& callDuration) { return suites().policy(callDuration); }
+    RepeatPolicy policy(const DateTime& callDuration);
     std::string referenceFile() const;
+    void setMultiCoreObserver(MultiCoreObserver* observer) { multiCoreObserver_ = observer; }
 
     // The texts: the spread of a call's rates ("±1.2%", "–" when it has
     // none), and a finding in the current language, named after its test.
     static std::string spreadText(const PreciseCall& call);
     static std::string findingText(const PreciseRunRecord::Finding& finding);
+    // The scaling of a multi-core call ("×1.9"; "–" when nothing was measured).
+    static std::string scalingText(const MultiCoreCall& call);
 
     // PreciseObserver
     void repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy& policy) override;
     void callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call) override;
+    // MultiCoreObserver
+    void runStarted(const CatalogueRow& row, int callIndex, int workers) override;
+    void callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call) override;
 
 private:
-    PreciseSuiteCalls& suites();
+    SuiteCalls& suites();
+    bool multiCore() const { return threads_ != 1; }
+    // Per test the run made, the sum of the workers' rates of each call.
+    std::vector<TestRates> multiCoreRates() const;
+    void showThreads();
+    void showCellTexts(const CatalogueRow& row, int callIndex, const std::string& text);
     void showMode();
     void addSpreadCells();
     bool confirmConditions(const std::vector<RunCondition>& findings);
@@ -97,12 +141,19 @@ private:
     std::string referencePath_;
     PreciseObserver* observer_ = nullptr;
     PreciseObserver* resultObserver_ = nullptr;
-    std::unique_ptr<PreciseSuiteCalls> suites_;
+    MultiCoreObserver* resultMultiCoreObserver_ = nullptr;
+    MultiCoreObserver* multiCoreObserver_ = nullptr;
+    int threads_ = 1;
+    std::optional<CpuTopology> topology_;
+    // PreciseSuiteCalls, or MultiCoreSuiteCalls with more than one worker.
+    std::unique_ptr<SuiteCalls> suites_;
     std::unique_ptr<RunDriver> driver_;
     SystemSettingSwitch* driverSwitch_ = nullptr;
 
     PreciseRunRecord record_;
     std::optional<ScoreReport> score_;
+    std::vector<MultiCoreCall> multiCoreCalls_;
+    std::optional<ScoreReport> multiCoreScore_;
     // Per test key, the spread text of each call so far.
     std::map<std::string, std::vector<std::string>> spreads_;
     // The snapshot at the start of the running call, and the first and last

@@ -25,12 +25,14 @@ void ResultKeeper::classicRunStarting(Selection selection, int secondsPerCall)
 }
 
 void ResultKeeper::preciseRunStarting(Selection selection, int secondsPerCall, const RepeatPolicy& policy,
-                                      const std::string& referencePath)
+                                      const std::string& referencePath, const std::optional<MultiCoreSetup>& multiCore)
 {
     last_.reset();
     classic_.reset();
     referenceWarning_.clear();
     precise_ = std::make_unique<PreciseReport>(selection, secondsPerCall, policy);
+    if (multiCore)
+        precise_->setMultiCore(*multiCore);
     ended_ = completed_ = false;
     // A reference that cannot be read leaves the document without scores,
     // and the document says why.
@@ -65,6 +67,12 @@ void ResultKeeper::writeResult(const std::string& key, const std::string& text)
 {
     if (classic_)
         classic_->setResultText(key, text);
+}
+
+void ResultKeeper::callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call)
+{
+    if (precise_)
+        precise_->callMeasured(row, callIndex, call);
 }
 
 void ResultKeeper::repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy& policy)

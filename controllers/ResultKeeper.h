@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/TesterView.h"
+#include "engine/MultiCoreObserver.h"
 #include "engine/PreciseObserver.h"
 #include "engine/PreciseRunRecord.h"
 #include "results/ConditionWatch.h"
@@ -29,7 +30,7 @@ namespace velomark {
 // A history that cannot take the document (damaged, read-only, disk full)
 // costs nothing else: the message is shown once for each problem, and the
 // last result stays to be saved.
-class ResultKeeper final : public PreciseObserver {
+class ResultKeeper final : public PreciseObserver, public MultiCoreObserver {
 public:
     explicit ResultKeeper(TesterView& view);
     ~ResultKeeper() override;
@@ -42,9 +43,11 @@ public:
 
     // A run starts (the window is locked): the last result is dropped.
     void classicRunStarting(Selection selection, int secondsPerCall);
-    // referencePath: the reference result the scores are computed against.
+    // referencePath: the reference result the scores are computed against;
+    // multiCore: how the workers of a multi-core run run, none for one thread.
     void preciseRunStarting(Selection selection, int secondsPerCall, const RepeatPolicy& policy,
-                            const std::string& referencePath);
+                            const std::string& referencePath,
+                            const std::optional<MultiCoreSetup>& multiCore = std::nullopt);
     // Around each call of a classic run (the run host's hooks).
     void callStarted(const CatalogueRow& row, int callIndex);
     void callFinished(const CatalogueRow& row, int callIndex, std::int32_t count);
@@ -68,6 +71,8 @@ public:
     // PreciseObserver
     void repeatStarted(const CatalogueRow& row, int callIndex, int repeat, const RepeatPolicy& policy) override;
     void callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call) override;
+    // MultiCoreObserver
+    void callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call) override;
 
 private:
     void addToHistory(const QJsonObject& document);

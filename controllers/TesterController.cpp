@@ -87,7 +87,7 @@ constexpr std::array<std::pair<const char*, int>, 41> kControlTexts = {{
 }};
 
 // The entries a run disables and its end enables again.
-constexpr std::array<const char*, 15> kRunLockedEntries = {
+constexpr std::array<const char*, 16> kRunLockedEntries = {
     control::mnuFile_Import,
     control::mnuFile_Close,
     control::mnuTests_Start,
@@ -103,6 +103,7 @@ constexpr std::array<const char*, 15> kRunLockedEntries = {
     control::mnuSettings_PriorityThread,
     control::cmdStart,
     control::mnuSettings_PreciseMode,
+    control::mnuSettings_Threads,
 };
 
 // The benchmark's call lasts one minute; shorter calls are quick looks.
@@ -123,7 +124,7 @@ TesterController::TesterController(TesterView& view, TesterServices& services, S
     , precise_(std::make_unique<PreciseController>(view, preciseView, *this))
     , keeper_(std::make_unique<ResultKeeper>(view))
 {
-    precise_->setResultObserver(keeper_.get());
+    precise_->setResultObserver(keeper_.get(), keeper_.get());
 }
 
 TesterController::~TesterController() = default;
@@ -352,7 +353,8 @@ void TesterController::lockWindow()
     const Selection selection = categorySelection();
     const int seconds = static_cast<int>(callDuration_.totalSeconds());
     if (precise_->enabled())
-        keeper_->preciseRunStarting(selection, seconds, precise_->policy(callDuration_), precise_->referenceFile());
+        keeper_->preciseRunStarting(selection, seconds, precise_->policy(callDuration_), precise_->referenceFile(),
+                                    precise_->multiCoreSetup());
     else
         keeper_->classicRunStarting(selection, seconds);
 }

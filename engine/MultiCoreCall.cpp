@@ -19,6 +19,25 @@ double MultiCoreCall::scalingFactor(double sum, double oneThread)
     return oneThread > 0.0 ? sum / oneThread : 0.0;
 }
 
+PreciseCall MultiCoreCall::oneThreadCall() const
+{
+    PreciseCall single;
+    single.key = key;
+    single.callIndex = callIndex;
+    single.stopped = stopped;
+    if (!oneThread.workers.empty())
+        single.repeats.push_back(oneThread.workers.front().repeat);
+    std::vector<double> rates;
+    for (const PreciseRepeat& repeat : single.repeats)
+        if (repeat.units > 0 && repeat.wallNanoseconds > 0)
+            rates.push_back(repeat.wallRate());
+    single.wallRates = Statistics(rates);
+    single.measured = !rates.empty();
+    if (single.measured && !single.stopped)
+        single.endReason = RepeatPolicy::Reason::Asked;
+    return single;
+}
+
 std::vector<int> MultiCoreCall::processorsUsed() const
 {
     std::vector<int> used;

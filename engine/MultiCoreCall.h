@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PreciseCall.h"
 #include "suites/PreciseRepeat.h"
 
 #include <cstdint>
@@ -72,6 +73,11 @@ struct MultiCoreCall {
     // The number a "RESULT" cell shows: the sum of the rates per second,
     // rounded (0 when nothing was measured, at most 2147483647).
     std::int32_t cellCount() const;
+
+    // The one-thread run as a precise call of one repeat: the single-thread
+    // figures a front end shows and scores beside the parallel ones. It is
+    // stopped when the call was, in either run.
+    PreciseCall oneThreadCall() const;
 
     // sum / oneThread; 0 when the one-thread rate is not positive.
     static double scalingFactor(double sum, double oneThread);

@@ -129,6 +129,10 @@ MultiCoreRun MultiCoreRunner::run(int workers, const UnitMaker& makeUnit, Progre
 
     const std::vector<int> processors = topology_.numbers();
     RunControl control(workers);
+    // A Stop that came before the run (between a call's two runs) ends the
+    // workers after their first batch, not after the first service interval.
+    if (!runState().running)
+        control.stop.store(true);
     std::vector<WorkerOutcome> outcomes(static_cast<std::size_t>(workers));
     std::vector<std::thread> threads;
     threads.reserve(outcomes.size());

@@ -1,5 +1,7 @@
 #include "engine/MultiCoreSuiteCalls.h"
 
+#include "engine/PreciseSuiteCalls.h"
+
 #include <utility>
 
 namespace velomark {
@@ -8,6 +10,12 @@ MultiCoreSuiteCalls::MultiCoreSuiteCalls(MultiCoreRunner runner, MultiCoreObserv
     : runner_(std::move(runner))
     , observer_(observer)
 {
+}
+
+std::optional<double> MultiCoreSuiteCalls::callBudgetSeconds(const DateTime& duration) const
+{
+    const double seconds = duration.hour() * 3600.0 + duration.minute() * 60.0 + duration.second();
+    return (seconds + PreciseSuiteCalls::kRepeatOverrunSeconds) * (runner_.threads() > 1 ? 2 : 1);
 }
 
 std::int32_t MultiCoreSuiteCalls::call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge,

@@ -18,6 +18,9 @@ public:
     explicit MultiCoreSuiteCalls(MultiCoreRunner runner, MultiCoreObserver* observer = nullptr);
 
     std::int32_t call(const CatalogueRow& row, int callIndex, ProgressGauge& gauge, const DateTime& duration) override;
+    // The duration and a turn's overrun (PreciseSuiteCalls::kRepeatOverrunSeconds),
+    // twice with more than one worker: the remaining-time panels count down from it.
+    std::optional<double> callBudgetSeconds(const DateTime& duration) const override;
 
     const MultiCoreRunner& runner() const { return runner_; }
 

@@ -204,6 +204,27 @@ Value modeWord()
                             });
 }
 
+// A number of worker threads, or "all" for one per online processor.
+Value threadCount()
+{
+    return {"N|all", [](CommandLine& line, std::string_view name, const std::string& value, std::string& error) {
+                if (value == "all") {
+                    line.threads = CommandLine::kAllThreads;
+                    return true;
+                }
+                int number = 0;
+                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+                if (ec != std::errc() || end != value.data() + value.size() || number < 1
+                    || number > CommandLine::kMostThreads) {
+                    error = std::string(name) + " takes a whole number from 1 to "
+                        + std::to_string(CommandLine::kMostThreads) + " or all, not '" + value + "'";
+                    return false;
+                }
+                line.threads = number;
+                return true;
+            }};
+}
+
 Value languageWord()
 {
     return keyword<Language>(&CommandLine::language, {"en", "de"}, StringTable::parseLanguage);
@@ -267,6 +288,12 @@ const std::vector<Option>& table()
         {Kind::Option, "--repeat", kRun, wholeNumber(&CommandLine::repeats, 1, CommandLine::kMaxRepeats),
          "precise mode's repeats per call (default: 3); up to twice as many while the\n"
          "rates vary by more than 3%, never past the bound printed before the run."},
+        {Kind::Option, "--threads", kRun, threadCount(),
+         "precise mode in N worker threads at once (all: one per processor): each call\n"
+         "runs alone once, then in every worker for the same time, measured once each;\n"
+         "the results are each worker's rate, their sum and the scaling factor."},
+        {Kind::Option, "--pin", kRun, toggle(&CommandLine::pin),
+         "with --threads: binds each worker to a processor of its own."},
         {Kind::Option, "--format", kRun | kShow, formatWord(), "table (default), json or csv."},
         {Kind::Option, "--language", kEveryCommand | kWindow, languageWord(),
          "the language of the test names; the locale decides otherwise\n"
@@ -463,6 +490,19 @@ bool validateMode(const CommandLine& line, std::string& error)
     if (line.mode == RunMode::Classic && line.repeats > 1) {
         error = "--repeat above 1 needs --mode precise: a classic call runs once and its count is the benchmark's "
                 "result";
+        return false;
+    }
+    if (line.mode == RunMode::Classic && (line.threads || line.pin)) {
+        error = std::string(line.threads ? "--threads" : "--pin")
+            + " needs --mode precise: a classic call counts in one thread";
+        return false;
+    }
+    if (line.pin && !line.threads) {
+        error = "--pin binds the workers of --threads; give --threads too";
+        return false;
+    }
+    if (line.threads && line.repeats > 1) {
+        error = "--repeat above 1 does not go with --threads: a multi-core call is measured once";
         return false;
     }
     if (line.mode == RunMode::Precise && !line.exportPath.empty()) {

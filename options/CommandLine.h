@@ -86,6 +86,14 @@ public:
     int repeats = 0;
     // The most repeats one may ask (the repeat policy's limit).
     static constexpr int kMaxRepeats = 1000;
+    // run --threads and --pin (precise mode only): the worker threads of each
+    // multi-core call, kAllThreads for one per online processor; none for a
+    // single-thread run. pin binds each worker to a processor.
+    std::optional<int> threads;
+    bool pin = false;
+    static constexpr int kAllThreads = 0;
+    // The most workers one may ask (the multi-core runner's limit).
+    static constexpr int kMostThreads = 1024;
 
     // Parses the arguments after the program name: the options to go on
     // with, or what the program prints and the exit code it ends with.

@@ -118,6 +118,62 @@ bool scored(const PreciseCall* call)
     return call && call->measured && !call->stopped;
 }
 
+QJsonArray numbers(const std::vector<int>& values)
+{
+    QJsonArray array;
+    for (const int value : values)
+        array.append(value);
+    return array;
+}
+
+// A multi-core call's parallel run: each worker's rate, their sum and how it
+// compares with the one-thread rate; null when nothing was measured.
+QJsonValue multiCoreJson(const MultiCoreCall* call)
+{
+    if (!call || !call->measured)
+        return QJsonValue();
+    QJsonArray workerRates;
+    for (const MultiCoreWorker& worker : call->parallel.workers)
+        workerRates.append(worker.rate());
+    return QJsonObject{
+        {"threads", call->threads},
+        {"one_thread_rate_per_s", call->oneThreadRate()},
+        {"sum_rate_per_s", call->sumOfRates()},
+        {"scaling", call->scaling()},
+        {"worker_rates_per_s", workerRates},
+        {"processors", numbers(call->processorsUsed())},
+        {"stopped", call->stopped},
+    };
+}
+
+QJsonObject scoresJson(const ScoreReport& scoreReport)
+{
+    QJsonArray categories;
+    for (const CategoryScore& category : scoreReport.categories)
+        categories.append(QJsonObject{
+            {"category", QString::fromStdString(category.category)},
+            {"name", QString::fromStdString(categoryName(category.category))},
+            {"score", json(category.score)},
+            {"scored_tests", category.scoredTests},
+            {"left_out_tests", category.leftOutTests},
+        });
+    QJsonArray testScores;
+    for (const TestScore& test : scoreReport.tests)
+        testScores.append(QJsonObject{
+            {"key", QString::fromStdString(test.key)},
+            {"category", QString::fromStdString(test.category)},
+            {"score", json(test.score)},
+            {"left_out", test.leftOut == LeftOut::None ? QJsonValue() : QJsonValue(leftOutWord(test.leftOut))},
+        });
+    return QJsonObject{
+        {"overall", json(scoreReport.overall)},
+        {"scored_tests", scoreReport.scoredTests},
+        {"left_out_tests", scoreReport.leftOutTests},
+        {"categories", categories},
+        {"tests", testScores},
+    };
+}
+
 } // namespace
 
 PreciseReport::PreciseReport(Selection selection, int secondsPerCall, const RepeatPolicy& policy)
@@ -136,6 +192,22 @@ void PreciseReport::repeatStarted(const CatalogueRow&, int, int repeat, const Re
 void PreciseReport::callMeasured(const CatalogueRow& row, int callIndex, const PreciseCall& call)
 {
     calls_.insert_or_assign({std::string(row.key), callIndex}, call);
+}
+
+void PreciseReport::runStarted(const CatalogueRow&, int, int workers)
+{
+    if (workersListener_)
+        workersListener_(workers);
+}
+
+void PreciseReport::callMeasured(const CatalogueRow& row, int callIndex, const MultiCoreCall& call)
+{
+    // A call stopped in either run is left out of both scores.
+    PreciseCall single = call.oneThreadCall();
+    single.key = std::string(row.key);
+    single.callIndex = callIndex;
+    calls_.insert_or_assign({std::string(row.key), callIndex}, std::move(single));
+    multiCoreCalls_.insert_or_assign({std::string(row.key), callIndex}, call);
 }
 
 void PreciseReport::setRepeatListener(std::function<void(int, int)> listener)
@@ -162,6 +234,24 @@ const PreciseCall* PreciseReport::call(const std::string& key, int callIndex) co
     return it != calls_.end() ? &it->second : nullptr;
 }
 
+const MultiCoreCall* PreciseReport::multiCoreCall(const std::string& key, int callIndex) const
+{
+    const auto it = multiCoreCalls_.find({key, callIndex});
+    return it != multiCoreCalls_.end() ? &it->second : nullptr;
+}
+
+std::vector<int> PreciseReport::processorsUsed() const
+{
+    std::vector<int> used;
+    for (const auto& [where, measured] : multiCoreCalls_) {
+        const std::vector<int> processors = measured.processorsUsed();
+        used.insert(used.end(), processors.begin(), processors.end());
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
+}
+
 int PreciseReport::callCount() const
 {
     return Catalogue::selector(selection_).calls;
@@ -169,6 +259,10 @@ int PreciseReport::callCount() const
 
 double PreciseReport::mostSecondsPerCall() const
 {
+    // A multi-core call is measured once, and with several workers it runs
+    // alone first, then in all of them.
+    if (multiCore_)
+        return policy_.repeatDuration().count() * (multiCore_->threads > 1 ? 2 : 1);
     return policy_.mostTime().count();
 }
 
@@ -180,6 +274,16 @@ double PreciseReport::mostSeconds() const
 std::string PreciseReport::boundNotice() const
 {
     const int calls = callCount();
+    if (multiCore_) {
+        const int workers = multiCore_->threads;
+        return "velomark-cli: precise mode in " + std::to_string(workers) + (workers == 1 ? " thread" : " threads")
+            + (multiCore_->pin ? " (pinned)" : "") + ": " + std::to_string(calls) + (calls == 1 ? " call" : " calls")
+            + " of " + std::to_string(secondsPerCall_) + " s, "
+            + (workers > 1 ? "each alone, then in " + std::to_string(workers) + " threads at once, "
+                           : std::string("each "))
+            + "measured once: at most " + decimal(mostSecondsPerCall(), 1) + " s per call, the run takes at most "
+            + DateTime::fromSeconds(static_cast<std::int64_t>(std::ceil(mostSeconds()))).formatHms() + "\n";
+    }
     return "velomark-cli: precise mode: " + std::to_string(calls) + (calls == 1 ? " call" : " calls") + " of "
         + std::to_string(secondsPerCall_) + " s, " + std::to_string(policy_.askedRepeats()) + " repeats each (up to "
         + std::to_string(policy_.mostRepeats()) + " while the rates vary by more than 3%): at most "
@@ -189,6 +293,26 @@ std::string PreciseReport::boundNotice() const
 
 std::optional<ScoreReport> PreciseReport::scores() const
 {
+    return scoresOf([this](const std::string& key, int callIndex) -> std::optional<double> {
+        const PreciseCall* measured = call(key, callIndex);
+        return scored(measured) ? measured->wallRates.median() : std::nullopt;
+    });
+}
+
+std::optional<ScoreReport> PreciseReport::multiCoreScores() const
+{
+    if (!multiCore_)
+        return std::nullopt;
+    return scoresOf([this](const std::string& key, int callIndex) -> std::optional<double> {
+        const MultiCoreCall* measured = multiCoreCall(key, callIndex);
+        return measured && measured->measured && !measured->stopped ? std::optional(measured->sumOfRates())
+                                                                    : std::nullopt;
+    });
+}
+
+std::optional<ScoreReport>
+PreciseReport::scoresOf(const std::function<std::optional<double>(const std::string& key, int callIndex)>& rate) const
+{
     if (!reference_)
         return std::nullopt;
     std::vector<TestRates> tests;
@@ -196,10 +320,8 @@ std::optional<ScoreReport> PreciseReport::scores() const
         if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
             continue;
         TestRates rates{std::string(row.key), categoryWord(row.category), {}};
-        for (int i = 0; i < row.calls; ++i) {
-            const PreciseCall* measured = call(std::string(row.key), i);
-            rates.callRates.push_back(scored(measured) ? measured->wallRates.median() : std::nullopt);
-        }
+        for (int i = 0; i < row.calls; ++i)
+            rates.callRates.push_back(rate(std::string(row.key), i));
         tests.push_back(std::move(rates));
     }
     return Score::compute(*reference_, tests);
@@ -215,11 +337,18 @@ std::optional<double> PreciseReport::testScore(const std::optional<ScoreReport>&
     return std::nullopt;
 }
 
+std::int32_t PreciseReport::cellCount(const std::string& key, int callIndex) const
+{
+    // A multi-core call's cell shows the sum of the workers' rates, as in the window.
+    if (const MultiCoreCall* multi = multiCoreCall(key, callIndex))
+        return multi->cellCount();
+    const PreciseCall* measured = call(key, callIndex);
+    return measured ? measured->cellCount() : 0;
+}
+
 std::string PreciseReport::resultText(const CatalogueRow& row) const
 {
-    const PreciseCall* first = call(std::string(row.key), 0);
-    const PreciseCall* second = call(std::string(row.key), 1);
-    return RunDriver::resultText(row, first ? first->cellCount() : 0, second ? second->cellCount() : 0);
+    return RunDriver::resultText(row, cellCount(std::string(row.key), 0), cellCount(std::string(row.key), 1));
 }
 
 std::string PreciseReport::decimal(double value, int decimals)
@@ -253,20 +382,23 @@ std::string PreciseReport::format(OutputFormat format) const
 std::string PreciseReport::formatTable() const
 {
     constexpr int kCall = 26, kRate = 12, kInterval = 8, kCv = 7, kShare = 6, kReps = 5, kOut = 4, kScore = 14;
-    constexpr int kWidth = kCall + 4 * kRate + kInterval + kCv + kShare + kReps + kOut + kScore;
+    constexpr int kScaling = 9;
+    // A multi-core run shows the sum of the workers' rates and the scaling beside the one-thread rate.
+    const int kWidth
+        = kCall + 4 * kRate + kInterval + kCv + kShare + kReps + kOut + kScore + (multiCore_ ? kRate + kScaling : 0);
     const auto optionalText = [](const std::optional<double>& value, auto&& show) {
         return value ? std::string(show(*value)) : std::string("-");
     };
     const std::optional<ScoreReport> scoreReport = scores();
 
     std::string out = StringTable::text(text::ProgramName) + " " + versionText() + "  -  "
-        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  precise, "
-        + std::to_string(secondsPerCall_) + " s per call, " + std::to_string(policy_.askedRepeats())
-        + " repeats (at most " + std::to_string(policy_.mostRepeats()) + ")"
+        + StringTable::text(Catalogue::selector(selection_).optionCaptionId) + "  -  " + headerText()
         + (stopped_ ? "  -  " + StringTable::text(text::StatusStopped) : "") + "\n\n";
-    out += padRight("Test / call", kCall) + padLeft("Median/s", kRate) + padLeft("95% CI", kInterval)
-        + padLeft("CV %", kCv) + padLeft("Min/s", kRate) + padLeft("Max/s", kRate) + padLeft("CPU rate/s", kRate)
-        + padLeft("CPU %", kShare) + padLeft("Reps", kReps) + padLeft("Out", kOut) + padLeft("Score", kScore) + "\n";
+    out += padRight("Test / call", kCall) + padLeft("Median/s", kRate)
+        + (multiCore_ ? padLeft("Sum/s", kRate) + padLeft("Scaling", kScaling) : std::string())
+        + padLeft("95% CI", kInterval) + padLeft("CV %", kCv) + padLeft("Min/s", kRate) + padLeft("Max/s", kRate)
+        + padLeft("CPU rate/s", kRate) + padLeft("CPU %", kShare) + padLeft("Reps", kReps) + padLeft("Out", kOut)
+        + padLeft("Score", kScore) + "\n";
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (!Catalogue::belongsTo(row, selection_))
             continue;
@@ -288,9 +420,15 @@ std::string PreciseReport::formatTable() const
             }
             const Statistics& rates = measured->wallRates;
             const auto rate = [](double v) { return rateText(v); };
-            line += padLeft(optionalText(rates.median(), rate), kRate)
-                + padLeft(optionalText(intervalPercent(rates), [](double v) { return "±" + decimal(v, 2) + "%"; }),
-                          kInterval)
+            line += padLeft(optionalText(rates.median(), rate), kRate);
+            if (multiCore_) {
+                const MultiCoreCall* multi = multiCoreCall(std::string(row.key), i);
+                const bool shown = multi && multi->measured;
+                line += padLeft(shown ? rateText(multi->sumOfRates()) : "-", kRate)
+                    + padLeft(shown ? decimal(multi->scaling(), 2) + "x" : "-", kScaling);
+            }
+            line += padLeft(optionalText(intervalPercent(rates), [](double v) { return "±" + decimal(v, 2) + "%"; }),
+                            kInterval)
                 + padLeft(optionalText(rates.coefficientOfVariation(), [](double v) { return decimal(v * 100.0, 2); }),
                           kCv)
                 + padLeft(optionalText(rates.minimum(), rate), kRate)
@@ -312,21 +450,43 @@ std::string PreciseReport::formatTable() const
         out += "No scores: " + referenceError_ + "\n";
         return out;
     }
-    out += reference_->provisional ? "Scores against the provisional reference (placeholder rates, not measured yet)"
-                                   : "Scores against the reference (" + reference_->machine + ")";
-    out += stopped_ ? ", stopped calls left out:\n" : ":\n";
+    const std::string against = reference_->provisional
+        ? "against the provisional reference (placeholder rates, not measured yet)"
+        : "against the reference (" + reference_->machine + ")";
+    out += scoresText(*scoreReport, (multiCore_ ? "Single-thread scores " : "Scores ") + against);
+    if (const std::optional<ScoreReport> multiCoreReport = multiCoreScores())
+        out += scoresText(*multiCoreReport,
+                          "Multi-core scores (" + std::to_string(multiCore_->threads) + " threads, sums of the rates) "
+                              + against);
+    return out;
+}
+
+std::string PreciseReport::headerText() const
+{
+    if (multiCore_)
+        return "precise in " + std::to_string(multiCore_->threads) + (multiCore_->threads == 1 ? " thread" : " threads")
+            + (multiCore_->pin ? " (pinned)" : "") + ", " + std::to_string(secondsPerCall_) + " s per call"
+            + (multiCore_->threads > 1 ? ", each alone, then in every thread at once" : "");
+    return "precise, " + std::to_string(secondsPerCall_) + " s per call, " + std::to_string(policy_.askedRepeats())
+        + " repeats (at most " + std::to_string(policy_.mostRepeats()) + ")";
+}
+
+std::string PreciseReport::scoresText(const ScoreReport& scoreReport, const std::string& title) const
+{
+    constexpr int kCall = 26, kScore = 14;
+    const auto optionalText
+        = [](const std::optional<double>& value) { return value ? scoreText(*value) : std::string("-"); };
+    std::string out = title + (stopped_ ? ", stopped calls left out:\n" : ":\n");
     const auto counted = [](int scoredTests, int leftOut) {
         return "   " + std::to_string(scoredTests) + " of " + std::to_string(scoredTests + leftOut) + " tests";
     };
-    for (const CategoryScore& category : scoreReport->categories)
-        out += padRight("  " + categoryName(category.category), kCall)
-            + padLeft(optionalText(category.score, [](double v) { return scoreText(v); }), kScore)
+    for (const CategoryScore& category : scoreReport.categories)
+        out += padRight("  " + categoryName(category.category), kCall) + padLeft(optionalText(category.score), kScore)
             + counted(category.scoredTests, category.leftOutTests) + "\n";
-    out += padRight("  Overall", kCall)
-        + padLeft(optionalText(scoreReport->overall, [](double v) { return scoreText(v); }), kScore)
-        + counted(scoreReport->scoredTests, scoreReport->leftOutTests) + "\n";
+    out += padRight("  Overall", kCall) + padLeft(optionalText(scoreReport.overall), kScore)
+        + counted(scoreReport.scoredTests, scoreReport.leftOutTests) + "\n";
     std::string leftOut;
-    for (const TestScore& test : scoreReport->tests)
+    for (const TestScore& test : scoreReport.tests)
         if (test.leftOut != LeftOut::None)
             leftOut += (leftOut.empty() ? "" : ", ") + test.key + " (" + leftOutWord(test.leftOut) + ")";
     if (!leftOut.empty())
@@ -337,6 +497,7 @@ std::string PreciseReport::formatTable() const
 QJsonObject PreciseReport::toJson() const
 {
     const std::optional<ScoreReport> scoreReport = scores();
+    const std::optional<ScoreReport> multiCoreReport = multiCoreScores();
     QJsonArray tests;
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
@@ -361,7 +522,7 @@ QJsonObject PreciseReport::toJson() const
                 object.insert("rate_per_s", measured->wallRate());
                 object.insert("cpu_rate_per_s", measured->cpuRate());
                 object.insert("cpu_share", measured->cpuShare());
-                object.insert("result", measured->cellCount());
+                object.insert("result", cellCount(std::string(row.key), i));
                 object.insert("statistics",
                               QJsonObject{
                                   {"sample", static_cast<int>(rates.count())},
@@ -398,6 +559,8 @@ QJsonObject PreciseReport::toJson() const
                 }
                 object.insert("repeats", repeats);
             }
+            if (multiCore_)
+                object.insert("multi_core", multiCoreJson(multiCoreCall(std::string(row.key), i)));
             callArray.append(object);
         }
         QJsonObject test{
@@ -407,43 +570,27 @@ QJsonObject PreciseReport::toJson() const
             {"result", QString::fromStdString(resultText(row))},
             {"calls", callArray},
         };
+        if (multiCore_)
+            test.insert("multi_core_score", json(testScore(multiCoreReport, row.key)));
         tests.append(test);
     }
 
     QJsonValue scoreValue;
     QJsonObject scoreObject;
     if (scoreReport) {
-        QJsonArray categories;
-        for (const CategoryScore& category : scoreReport->categories)
-            categories.append(QJsonObject{
-                {"category", QString::fromStdString(category.category)},
-                {"name", QString::fromStdString(categoryName(category.category))},
-                {"score", json(category.score)},
-                {"scored_tests", category.scoredTests},
-                {"left_out_tests", category.leftOutTests},
-            });
-        QJsonArray testScores;
-        for (const TestScore& test : scoreReport->tests)
-            testScores.append(QJsonObject{
-                {"key", QString::fromStdString(test.key)},
-                {"category", QString::fromStdString(test.category)},
-                {"score", json(test.score)},
-                {"left_out", test.leftOut == LeftOut::None ? QJsonValue() : QJsonValue(leftOutWord(test.leftOut))},
-            });
-        scoreObject = QJsonObject{
-            {"reference",
-             QJsonObject{
-                 {"file", QString::fromStdString(referencePath_)},
-                 {"machine", QString::fromStdString(reference_->machine)},
-                 {"provisional", reference_->provisional},
-                 {"call_duration_s", reference_->callDurationSeconds},
-             }},
-            {"overall", json(scoreReport->overall)},
-            {"scored_tests", scoreReport->scoredTests},
-            {"left_out_tests", scoreReport->leftOutTests},
-            {"categories", categories},
-            {"tests", testScores},
-        };
+        scoreObject = scoresJson(*scoreReport);
+        scoreObject.insert("reference",
+                           QJsonObject{
+                               {"file", QString::fromStdString(referencePath_)},
+                               {"machine", QString::fromStdString(reference_->machine)},
+                               {"provisional", reference_->provisional},
+                               {"call_duration_s", reference_->callDurationSeconds},
+                           });
+        if (multiCoreReport) {
+            QJsonObject multiCoreObject = scoresJson(*multiCoreReport);
+            multiCoreObject.insert("threads", multiCore_->threads);
+            scoreObject.insert("multi_core", multiCoreObject);
+        }
         if (reference_->provisional)
             scoreObject.insert("note", "provisional reference: placeholder rates, not measured");
     } else {
@@ -454,13 +601,13 @@ QJsonObject PreciseReport::toJson() const
     QJsonArray sanitizers;
     for (const std::string& name : flavour_.sanitizers)
         sanitizers.append(QString::fromStdString(name));
-    return QJsonObject{
+    QJsonObject report{
         {"version", QString::fromStdString(versionText())},
         {"mode", "precise"},
         {"category", QString::fromLatin1(Catalogue::selector(selection_).shortName)},
         {"seconds_per_call", secondsPerCall_},
         {"repeats_asked", policy_.askedRepeats()},
-        {"most_repeats_per_call", policy_.mostRepeats()},
+        {"most_repeats_per_call", multiCore_ ? 1 : policy_.mostRepeats()},
         {"most_seconds_per_call", mostSecondsPerCall()},
         {"most_seconds", mostSeconds()},
         {"stopped", stopped_},
@@ -471,6 +618,19 @@ QJsonObject PreciseReport::toJson() const
         {"scores", scoreValue},
         {"tests", tests},
     };
+    if (multiCore_) {
+        const CpuTopology& topology = multiCore_->topology;
+        report.insert("threads", multiCore_->threads);
+        report.insert("pinned", multiCore_->pin);
+        report.insert("topology",
+                      QJsonObject{
+                          {"packages", topology.packages()},
+                          {"cores", topology.cores()},
+                          {"threads", topology.threads()},
+                          {"processors_used", numbers(processorsUsed())},
+                      });
+    }
+    return report;
 }
 
 std::string PreciseReport::formatJson() const
@@ -481,8 +641,37 @@ std::string PreciseReport::formatJson() const
 std::string PreciseReport::formatCsv() const
 {
     const std::optional<ScoreReport> scoreReport = scores();
+    const std::optional<ScoreReport> multiCoreReport = multiCoreScores();
     std::string out = "key,name,call,procedure,measured,stopped,repeats,count,elapsed_s,cpu_s,rate_per_s,"
-                      "cpu_rate_per_s,cpu_share,median,mean,sd,cv,ci95_low,ci95_high,min,max,outliers,test_score\n";
+                      "cpu_rate_per_s,cpu_share,median,mean,sd,cv,ci95_low,ci95_high,min,max,outliers,test_score";
+    // A multi-core run adds its parallel figures after the single-thread ones
+    // (worker rates and processors separated by ';').
+    out += multiCore_ ? ",threads,one_thread_rate_per_s,sum_rate_per_s,scaling,worker_rates_per_s,processors,"
+                        "multi_core_test_score\n"
+                      : "\n";
+    const auto multiCoreFields = [&](const CatalogueRow& row, int callIndex) {
+        if (!multiCore_)
+            return std::string();
+        const std::string testScoreText = exact(testScore(multiCoreReport, row.key));
+        const MultiCoreCall* multi = multiCoreCall(std::string(row.key), callIndex);
+        if (!multi || !multi->measured)
+            return std::string(6, ',') + "," + testScoreText;
+        // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about ";" + std::string.
+        std::string rates, processors;
+        for (const MultiCoreWorker& worker : multi->parallel.workers) {
+            if (!rates.empty())
+                rates += ';';
+            rates += exact(worker.rate());
+        }
+        for (const int processor : multi->processorsUsed()) {
+            if (!processors.empty())
+                processors += ';';
+            processors += std::to_string(processor);
+        }
+        return "," + std::to_string(multi->threads) + "," + exact(multi->oneThreadRate()) + ","
+            + exact(multi->sumOfRates()) + "," + exact(multi->scaling()) + "," + rates + "," + processors + ","
+            + testScoreText;
+    };
     for (const CatalogueRow& row : Catalogue::rows()) {
         if (row.kind != RowKind::Test || !Catalogue::belongsTo(row, selection_))
             continue;
@@ -492,7 +681,7 @@ std::string PreciseReport::formatCsv() const
                 + std::string(row.procedures[static_cast<std::size_t>(i)]) + ",";
             const PreciseCall* measured = call(std::string(row.key), i);
             if (!measured) {
-                out += "no,no," + std::string(16, ',') + score + "\n"; // 16 empty figures
+                out += "no,no," + std::string(16, ',') + score + multiCoreFields(row, i) + "\n"; // 16 empty figures
                 continue;
             }
             const Statistics& rates = measured->wallRates;
@@ -505,7 +694,7 @@ std::string PreciseReport::formatCsv() const
                 + exact(rates.coefficientOfVariation()) + ","
                 + (interval ? exact(interval->low) + "," + exact(interval->high) : std::string(",")) + ","
                 + exact(rates.minimum()) + "," + exact(rates.maximum()) + "," + std::to_string(rates.outlierCount())
-                + "," + score + "\n";
+                + "," + score + multiCoreFields(row, i) + "\n";
         }
     }
     return out;

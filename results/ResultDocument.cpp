@@ -134,6 +134,9 @@ QJsonObject ResultDocument::fromPrecise(const PreciseReport& report, const std::
                precise.value("repeats_asked").toInt(), context);
     document.insert("build", precise.value("build"));
     document.insert("conditions", precise.value("conditions"));
+    for (const char* member : {"threads", "pinned", "topology"})
+        if (precise.contains(member))
+            document.insert(member, precise.value(member));
 
     QJsonArray warnings;
     if (!referenceWarning.empty())
@@ -142,17 +145,27 @@ QJsonObject ResultDocument::fromPrecise(const PreciseReport& report, const std::
     std::map<QString, QJsonValue> testScores;
     if (scores.value("reference").isObject()) {
         const QJsonObject reference = scores.value("reference").toObject();
-        QJsonArray categories;
-        for (const QJsonValue& category : scores.value("categories").toArray())
-            categories.append(QJsonObject{{"category", category.toObject().value("category")},
-                                          {"score", category.toObject().value("score")}});
+        const auto categoriesOf = [](const QJsonObject& scored) {
+            QJsonArray categories;
+            for (const QJsonValue& category : scored.value("categories").toArray())
+                categories.append(QJsonObject{{"category", category.toObject().value("category")},
+                                              {"score", category.toObject().value("score")}});
+            return categories;
+        };
         for (const QJsonValue& test : scores.value("tests").toArray())
             testScores[test.toObject().value("key").toString()] = test.toObject().value("score");
-        document.insert("scores",
-                        QJsonObject{{"overall", scores.value("overall")},
-                                    {"provisional", reference.value("provisional").toBool()},
-                                    {"reference_machine", reference.value("machine").toString()},
-                                    {"categories", categories}});
+        QJsonObject documentScores{{"overall", scores.value("overall")},
+                                   {"provisional", reference.value("provisional").toBool()},
+                                   {"reference_machine", reference.value("machine").toString()},
+                                   {"categories", categoriesOf(scores)}};
+        if (scores.value("multi_core").isObject()) {
+            const QJsonObject multiCore = scores.value("multi_core").toObject();
+            documentScores.insert("multi_core",
+                                  QJsonObject{{"threads", multiCore.value("threads")},
+                                              {"overall", multiCore.value("overall")},
+                                              {"categories", categoriesOf(multiCore)}});
+        }
+        document.insert("scores", documentScores);
         if (scores.contains("note"))
             warnings.append(scores.value("note"));
     } else if (scores.contains("error") && referenceWarning.empty()) {

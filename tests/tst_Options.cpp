@@ -49,6 +49,10 @@ std::string summary(const CommandLine& line)
         out += " precise";
     if (line.repeats != 0)
         out += " repeat=" + std::to_string(line.repeats);
+    if (line.threads)
+        out += *line.threads == CommandLine::kAllThreads ? " threads=all" : " threads=" + std::to_string(*line.threads);
+    if (line.pin)
+        out += " pin";
     if (!line.outputPath.empty())
         out += " output=" + line.outputPath;
     if (!line.convertFrom.empty())
@@ -126,6 +130,15 @@ private slots:
         QTest::newRow("cli precise mode, most repeats")
             << cli << QStringList{"run", "--mode", "precise", "--repeat", "1000"} << kGoesOn
             << "run all 60s table - precise repeat=1000";
+        QTest::newRow("cli precise in threads")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "2", "--category", "crypt"} << kGoesOn
+            << "run crypt 60s table - precise threads=2";
+        QTest::newRow("cli precise in every processor, pinned")
+            << cli << QStringList{"run", "--pin", "--threads=all", "--mode=precise"} << kGoesOn
+            << "run all 60s table - precise threads=all pin";
+        QTest::newRow("cli precise in one thread, most threads last")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "1", "--threads", "1024", "--repeat", "1"}
+            << kGoesOn << "run all 60s table - precise repeat=1 threads=1024";
         QTest::newRow("cli classic mode said") << cli << QStringList{"run", "--mode", "classic", "--repeat", "1"}
                                                << kGoesOn << "run all 60s table - repeat=1";
         QTest::newRow("cli show") << cli << QStringList{"show", "r.ptr", "--format", "csv"} << kGoesOn
@@ -197,6 +210,31 @@ private slots:
             << cli << QStringList{"run", "--mode", "precise", "--repeat", "3", "--mode", "classic"} << 2
             << "velomark-cli: --repeat above 1 needs --mode precise: a classic call runs once and its count is the "
                "benchmark's result";
+        QTest::newRow("cli threads zero")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "0"} << 2
+            << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not '0'";
+        QTest::newRow("cli threads too many")
+            << cli << QStringList{"run", "--mode", "precise", "--threads=1025"} << 2
+            << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not '1025'";
+        QTest::newRow("cli threads word")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "All"} << 2
+            << "velomark-cli: --threads takes a whole number from 1 to 1024 or all, not 'All'";
+        QTest::newRow("cli threads without a value") << cli << QStringList{"run", "--mode", "precise", "--threads"} << 2
+                                                     << "velomark-cli: option --threads needs a value";
+        QTest::newRow("cli threads in classic mode")
+            << cli << QStringList{"run", "--threads", "2"} << 2
+            << "velomark-cli: --threads needs --mode precise: a classic call counts in one thread";
+        QTest::newRow("cli pin in classic mode")
+            << cli << QStringList{"run", "--pin"} << 2
+            << "velomark-cli: --pin needs --mode precise: a classic call counts in one thread";
+        QTest::newRow("cli pin without threads")
+            << cli << QStringList{"run", "--mode", "precise", "--pin"} << 2
+            << "velomark-cli: --pin binds the workers of --threads; give --threads too";
+        QTest::newRow("cli threads with repeats")
+            << cli << QStringList{"run", "--mode", "precise", "--threads", "2", "--repeat", "3"} << 2
+            << "velomark-cli: --repeat above 1 does not go with --threads: a multi-core call is measured once";
+        QTest::newRow("cli threads after show")
+            << cli << QStringList{"show", "r.ptr", "--threads", "2"} << 2 << "velomark-cli: unknown option '--threads'";
         QTest::newRow("cli precise export")
             << cli << QStringList{"run", "--mode", "precise", "--export", "r.ptr", "--name", "Ann"} << 2
             << "velomark-cli: --export writes classic counts; a precise run's rates do not go into a result file";
@@ -306,6 +344,8 @@ private slots:
             << window << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "velomark: unknown option '--bogus'";
         QTest::newRow("window, an option of the cli")
             << window << QStringList{"--format", "json"} << 2 << "velomark: unknown option '--format'";
+        QTest::newRow("window, threads are a setting")
+            << window << QStringList{"--threads", "2"} << 2 << "velomark: unknown option '--threads'";
     }
     void readsCommandLines()
     {
@@ -345,8 +385,8 @@ private slots:
                  std::string(
                      "Usage:\n"
                      "  velomark-cli run [--category all|compress|convert|crypt|math|vb] [--seconds N]\n"
-                     "                   [--mode classic|precise] [--repeat N]\n"
-                     "                   [--format table|json|csv] [--language en|de]\n"
+                     "                   [--mode classic|precise] [--repeat N] [--threads N|all]\n"
+                     "                   [--pin] [--format table|json|csv] [--language en|de]\n"
                      "                   [--export FILE [--anonymous | --name NAME --email ADDRESS]]\n"
                      "                   [--output FILE [--name NAME] [--email ADDRESS]]\n"
                      "  velomark-cli show FILE [--format table|json|csv] [--language en|de]\n"
@@ -368,6 +408,10 @@ private slots:
                      "            Either mode warns on standard error about conditions that may spoil the figures.\n"
                      "--repeat    precise mode's repeats per call (default: 3); up to twice as many while the\n"
                      "            rates vary by more than 3%, never past the bound printed before the run.\n"
+                     "--threads   precise mode in N worker threads at once (all: one per processor): each call\n"
+                     "            runs alone once, then in every worker for the same time, measured once each;\n"
+                     "            the results are each worker's rate, their sum and the scaling factor.\n"
+                     "--pin       with --threads: binds each worker to a processor of its own.\n"
                      "--format    table (default), json or csv.\n"
                      "--export    writes a result file (.ptr) at the end of a run that was not stopped,\n"
                      "            with the machine description and the name and e-mail address, or\n"
@@ -413,8 +457,8 @@ private slots:
             QVERIFY(!describedIn(window, shared).empty());
             QCOMPARE(describedIn(window, shared), describedIn(cli, shared));
         }
-        for (const char* cliOnly : {"--category", "--mode", "--repeat", "--format", "--export", "--anonymous", "--name",
-                                    "--email", "sysinfo"})
+        for (const char* cliOnly : {"--category", "--mode", "--repeat", "--threads", "--pin", "--format", "--export",
+                                    "--anonymous", "--name", "--email", "sysinfo"})
             QVERIFY2(window.find(cliOnly) == std::string::npos, cliOnly);
     }
 };

@@ -506,8 +506,9 @@ private slots:
         QAction* precise = f.action("mnuSettings_PreciseMode");
         QVERIFY(precise);
         const QList<QAction*> settings = f.window->findChild<QMenu*>("mnuSettings")->actions();
-        QCOMPARE(settings.last(), precise);
-        QVERIFY(settings[settings.size() - 2]->isSeparator());
+        QCOMPARE(settings[settings.size() - 2], precise);
+        QCOMPARE(settings.last(), f.window->findChild<QMenu*>("mnuSettings_Threads")->menuAction());
+        QVERIFY(settings[settings.size() - 3]->isSeparator());
         QCOMPARE(precise->text(), entry);
         QVERIFY(precise->isCheckable() && !precise->isChecked() && precise->isEnabled());
         ReportListView& list = f.window->lvwTests();
@@ -534,6 +535,51 @@ private slots:
         QVERIFY(!precise->isChecked());
         QVERIFY(list.isColumnHidden(3));
         QCOMPARE(list.headerItem()->text(2), QString::fromStdString(StringTable::text(402)));
+    }
+
+    // Settings > Threads: "1" (checked), "2", ... up to the processors, and
+    // "All", in both languages; a choice moves the check mark and, in precise
+    // mode, turns the result column to the sum and the fourth to the scaling.
+    void threadsEntries_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("English") << false << QStringList{"Threads", "All"} << QStringList{"Sum per second", "Scaling"};
+        QTest::newRow("German") << true << QStringList{"Threads", "Alle"}
+                                << QStringList{"Summe pro Sekunde", "Skalierung"};
+    }
+    void threadsEntries()
+    {
+        QFETCH(bool, german);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, headers);
+        StringTable::setLanguage(german ? Language::German : Language::English);
+        Fixture f;
+        auto* menu = f.window->findChild<QMenu*>("mnuSettings_Threads");
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), texts[0]);
+        const QList<QAction*> entries = menu->actions();
+        QVERIFY(entries.size() >= 2);
+        for (int i = 0; i + 1 < entries.size(); ++i) {
+            QCOMPARE(entries[i]->objectName(), "mnuSettings_Threads_" + QString::number(i + 1));
+            QCOMPARE(entries[i]->text(), QString::number(i + 1));
+            QCOMPARE(entries[i]->isChecked(), i == 0);
+        }
+        QAction* all = entries.last();
+        QCOMPARE(all->objectName(), QString("mnuSettings_Threads_All"));
+        QCOMPARE(all->text(), texts[1]);
+
+        f.action("mnuSettings_PreciseMode")->trigger();
+        all->trigger();
+        QVERIFY(all->isChecked());
+        QVERIFY(!entries[0]->isChecked());
+        QCOMPARE(f.window->controller().precise().threads(), 0);
+        ReportListView& list = f.window->lvwTests();
+        QCOMPARE((QStringList{list.headerItem()->text(2), list.headerItem()->text(3)}), headers);
+        entries[0]->trigger();
+        QVERIFY(entries[0]->isChecked() && !all->isChecked());
+        QCOMPARE(f.window->controller().precise().threads(), 1);
     }
 
     // A precise math run through the real window: the notice is answered,

@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-tsan}"
-tests=(MultiCore)
+tests=(MultiCore MultiCoreWindow)
 
 targets=()
 for t in "${tests[@]}"; do targets+=("tst_$t"); done

@@ -65,11 +65,14 @@ constexpr Row kRows[] = {
     {147, "Lowest", "Niedrigste"},
     // Settings menu: precise mode
     {148, "Precise Mode", "Präziser Modus"},
+    {149, "Threads", "Threads"},
     // Help menu
     {150, "?", "?"},
     {151, "Bugcenter", "Bugcenter"},
     {152, "Homepage", "Homepage"},
     {153, "About", "Info"},
+    // Settings > Threads: one worker per processor
+    {154, "All", "Alle"},
     // Buttons
     {200, "Start", "Starten"},
     {201, "Stop", "Stoppen"},
@@ -95,6 +98,10 @@ constexpr Row kRows[] = {
     {403, "Median per second", "Median pro Sekunde"},
     {404, "Spread", "Streuung"},
     {405, "±%1%", "±%1 %"},
+    // Results list in several worker threads: the sum of their rates and its scaling
+    {406, "Sum per second", "Summe pro Sekunde"},
+    {407, "Scaling", "Skalierung"},
+    {408, "×%1", "×%1"},
     // Status bar
     {500, "Benchmark is running", "Benchmark läuft"},
     {501, "Benchmark stopped", "Benchmark gestoppt"},
@@ -111,8 +118,11 @@ constexpr Row kRows[] = {
     {516, "Start anyway?", "Trotzdem starten?"},
     {517, "Run conditions", "Bedingungen des Laufs"},
     {518, "Cancel", "Abbrechen"},
+    {519, "Multi-core score %1 (%2 threads)", "Mehrkern-Punktzahl %1 (%2 Threads)"},
+    {520, "Multi-core score %1 (%2 threads, provisional reference)",
+     "Mehrkern-Punktzahl %1 (%2 Threads, vorläufige Referenz)"},
     // A completed run the history could not take (%1: what is wrong with it)
-    {520,
+    {521,
      "The run was not saved in the history: %1\n\nIts results are still shown and can be saved with File > Save "
      "Results.",
      "Der Lauf wurde nicht im Verlauf gespeichert: %1\n\nSeine Ergebnisse bleiben sichtbar und lassen sich mit "

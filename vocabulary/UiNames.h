@@ -51,6 +51,10 @@ inline constexpr const char* mnuSettings_PriorityThread_Idle = "mnuSettings_Prio
 inline constexpr const char* mnuSettings_PriorityThread_Lowest = "mnuSettings_PriorityThread_Lowest";
 // Precise mode: repeated rates, their spread and a score, for the next runs.
 inline constexpr const char* mnuSettings_PreciseMode = "mnuSettings_PreciseMode";
+// Precise mode's worker threads: a submenu of "1", "2", ... and "All"; the
+// numbered entries are named mnuSettings_Threads_<n> (PreciseController::threadsEntry).
+inline constexpr const char* mnuSettings_Threads = "mnuSettings_Threads";
+inline constexpr const char* mnuSettings_Threads_All = "mnuSettings_Threads_All";
 
 inline constexpr const char* mnuHelp = "mnuHelp";
 inline constexpr const char* mnuHelp_BugCenter = "mnuHelp_BugCenter";
@@ -183,11 +187,14 @@ inline constexpr int ThreadTimeCritical = 145;
 inline constexpr int ThreadIdle = 146;
 inline constexpr int ThreadLowest = 147;
 inline constexpr int MenuPreciseMode = 148;
+inline constexpr int MenuThreads = 149;
 
 inline constexpr int MenuHelp = 150;
 inline constexpr int MenuBugCenter = 151;
 inline constexpr int MenuHomepage = 152;
 inline constexpr int MenuAbout = 153;
+// Settings > Threads: one worker per processor (the Settings ids are used up).
+inline constexpr int ThreadsAll = 154;
 
 inline constexpr int ButtonStart = 200;
 inline constexpr int ButtonStop = 201;
@@ -213,6 +220,10 @@ inline constexpr int ColumnResult = 402;
 inline constexpr int ColumnMedianRate = 403;
 inline constexpr int ColumnSpread = 404;
 inline constexpr int SpreadPercent = 405;
+// In several worker threads: the sum of their rates and its scaling.
+inline constexpr int ColumnSumRate = 406;
+inline constexpr int ColumnScaling = 407;
+inline constexpr int ScalingFactor = 408;
 
 inline constexpr int StatusRunning = 500;
 inline constexpr int StatusStopped = 501;
@@ -229,8 +240,10 @@ inline constexpr int PreciseConditionsBefore = 515;
 inline constexpr int PreciseStartAnyway = 516;
 inline constexpr int PreciseConditionsTitle = 517;
 inline constexpr int PreciseCancel = 518;
+inline constexpr int PreciseMultiCoreScore = 519;
+inline constexpr int PreciseMultiCoreScoreProvisional = 520;
 // A completed run the history could not take.
-inline constexpr int HistoryNotSaved = 520;
+inline constexpr int HistoryNotSaved = 521;
 
 inline constexpr int ExportCaption = 600;
 inline constexpr int ExportOptions = 601;

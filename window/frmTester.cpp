@@ -182,6 +182,18 @@ void frmTester::buildMenus()
         precise->setChecked(!precise->isChecked());
         controller_->mnuSettings_PreciseMode_Click();
     });
+    // The workers of precise mode's calls: the logic sets the check marks.
+    auto* threads = settings->addMenu(QString());
+    threads->setObjectName(control::mnuSettings_Threads);
+    threads->menuAction()->setObjectName(control::mnuSettings_Threads);
+    // The controller is made after the menus; it offers the same entries.
+    for (const int choice : PreciseController::threadChoices(CpuTopology::read().threads())) {
+        auto* entry = addAction(threads, PreciseController::threadsEntry(choice).c_str(), true);
+        connect(entry, &QAction::triggered, this, [this, entry, choice] {
+            entry->setChecked(!entry->isChecked());
+            controller_->precise().mnuSettings_Threads_Click(choice);
+        });
+    }
 
     auto* help = menuBar()->addMenu(QString());
     help->setObjectName(control::mnuHelp);
