@@ -43,6 +43,7 @@ public:
         SysInfo,
         Convert,
         History,
+        Report,
         Help,
         Version
     };
@@ -68,6 +69,10 @@ public:
     std::string historyAction;
     std::string historyRun;
     std::string historyFile;
+    // report: the results to compare (files or history runs, the baseline
+    // first) and the page to write.
+    std::vector<std::string> items;
+    std::string htmlPath;
     // show: the result file to read.
     std::string showPath;
     // velomark --check-display: only looks for a usable display.
