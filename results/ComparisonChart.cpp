@@ -74,7 +74,7 @@ std::string ComparisonChart::categorySvg(const Comparison& comparison, const std
     }
     const std::string baselineLabel = series.empty() ? std::string() : series.front();
     return SvgChart::horizontalBars(categoryName(category) + ": percent of the baseline (" + baselineLabel + ")",
-                                    groups, series, values, "% of the baseline", 100.0);
+                                    groups, series, values, "%", 100.0);
 }
 
 std::string ComparisonChart::traceSvg(const QJsonObject& document, const std::string& key, int callIndex)

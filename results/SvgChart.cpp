@@ -357,7 +357,7 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
             const double y = groupTop + static_cast<double>(s) * (barHeight + barGap);
             const auto value = valueAt(g, s);
             if (!value) {
-                out += text(zero + 4, y + 11, kSmallSize, "missing", "start",
+                out += text(zero + 4, y + 11, kSmallSize, "n/a", "start",
                             " font-style=\"italic\" fill-opacity=\"0.7\"");
                 continue;
             }

@@ -22,7 +22,7 @@ public:
     static const std::string& colour(std::size_t index);
 
     // One band per group (a test), one bar per series (a result) in it.
-    // values[group][series]; a missing value is said in words, not drawn as
+    // values[group][series]; a missing value is marked "n/a", not drawn as
     // zero. baseline: a value to mark with a dashed line (100 for percent of
     // a baseline), or none.
     static std::string horizontalBars(const std::string& title, const std::vector<std::string>& groups,
