@@ -65,8 +65,8 @@ std::string ComparisonChart::categorySvg(const Comparison& comparison, const std
         const bool baselineHas = baseline && baseline->value && *baseline->value > 0 && std::isfinite(*baseline->value);
         for (std::size_t i = 0; i < row.cells.size() && i < series.size(); ++i) {
             const Comparison::Cell& cell = row.cells[i];
-            const bool compares = cell.verdict != Comparison::Verdict::NotComparable
-                && cell.verdict != Comparison::Verdict::Missing;
+            const bool compares
+                = cell.verdict != Comparison::Verdict::NotComparable && cell.verdict != Comparison::Verdict::Missing;
             if (baselineHas && compares && cell.value)
                 percents[i] = *cell.value / *baseline->value * 100.0;
         }
@@ -104,7 +104,8 @@ std::string ComparisonChart::traceSvg(const QJsonObject& document, const std::st
             lines.push_back({label, rates(repeat.value("per_second").toArray())});
         }
         if (repeats.isEmpty())
-            lines.push_back({procedure.empty() ? std::string("rate") : procedure, rates(call.value("per_second").toArray())});
+            lines.push_back(
+                {procedure.empty() ? std::string("rate") : procedure, rates(call.value("per_second").toArray())});
         break;
     }
     return SvgChart::lines(title + ": rounds per second", lines, "second of the call", "rounds per second");

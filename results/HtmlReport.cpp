@@ -103,7 +103,7 @@ tr.differs th, tr.differs td { background: #fff4d6; }
 figure { margin: 8px 0 16px; }
 svg { max-width: 100%; height: auto; }
 .traces { display: flex; flex-wrap: wrap; gap: 8px; }
-.traces figure { flex: 1 1 560px; max-width: 580px; margin: 0; }
+.traces figure { flex: 0 1 580px; margin: 0; }
 .none { color: #666; font-style: italic; }
 )";
 
@@ -155,9 +155,9 @@ struct Fact {
 
 std::vector<Fact> machineFacts(const std::vector<ComparedResult>& results)
 {
-    static const char* const machineKeys[] = {"system", "build", "service_pack", "kernel", "processor_model",
-                                              "threads", "nominal_mhz", "governor", "physical_memory_kb",
-                                              "page_file_kb", "virtual_memory_kb"};
+    static const char* const machineKeys[]
+        = {"system",      "build",    "service_pack",       "kernel",       "processor_model",  "threads",
+           "nominal_mhz", "governor", "physical_memory_kb", "page_file_kb", "virtual_memory_kb"};
     std::vector<Fact> facts;
     const auto add = [&](const std::string& name, auto valueOf) {
         Fact fact{name, {}};
@@ -171,21 +171,23 @@ std::vector<Fact> machineFacts(const std::vector<ComparedResult>& results)
     };
     for (const char* key : machineKeys)
         add(key, [key](const ComparedResult& r) { return factText(machineOf(r).value(key)); });
-    add("processors", [](const ComparedResult& r) { return processorsText(machineOf(r).value("processors").toArray()); });
+    add("processors",
+        [](const ComparedResult& r) { return processorsText(machineOf(r).value("processors").toArray()); });
     // Members a later format adds show as they are.
     std::vector<std::string> others;
     for (const ComparedResult& result : results)
         for (const QString& key : machineOf(result).keys()) {
             const std::string name = key.toStdString();
-            const bool known = std::find_if(std::begin(machineKeys), std::end(machineKeys),
-                                            [&](const char* k) { return name == k; })
+            const bool known
+                = std::find_if(std::begin(machineKeys), std::end(machineKeys), [&](const char* k) { return name == k; })
                 != std::end(machineKeys);
             if (!known && name != "processors" && name != "recorded_description"
                 && std::find(others.begin(), others.end(), name) == others.end())
                 others.push_back(name);
         }
     for (const std::string& name : others)
-        add(name, [&name](const ComparedResult& r) { return factText(machineOf(r).value(QString::fromStdString(name))); });
+        add(name,
+            [&name](const ComparedResult& r) { return factText(machineOf(r).value(QString::fromStdString(name))); });
     std::vector<std::string> recorded;
     for (const ComparedResult& result : results)
         for (const QJsonValue& line : machineOf(result).value("recorded_description").toArray()) {
@@ -239,9 +241,10 @@ std::string heading(const Comparison& comparison)
 
 std::string resultsSection(const Comparison& comparison, const std::vector<ComparedResult>& results)
 {
-    std::string out = "<h2>Results</h2>\n<table>\n<thead><tr><th>Result</th><th>Mode</th><th>Threads</th><th>Date</th>"
-                      "<th>Program</th><th>Test revision</th><th>Machine id</th><th>Score</th><th>Note</th></tr></thead>\n"
-                      "<tbody>\n";
+    std::string out
+        = "<h2>Results</h2>\n<table>\n<thead><tr><th>Result</th><th>Mode</th><th>Threads</th><th>Date</th>"
+          "<th>Program</th><th>Test revision</th><th>Machine id</th><th>Score</th><th>Note</th></tr></thead>\n"
+          "<tbody>\n";
     for (std::size_t i = 0; i < comparison.columns.size(); ++i) {
         const Comparison::Column& column = comparison.columns[i];
         const QJsonObject document = i < results.size() ? results[i].document : QJsonObject();
@@ -299,8 +302,8 @@ std::string tableSection(const Comparison& comparison)
         return out + "<p class=\"none\">No tests to compare.</p>\n";
     out += "<table>\n<thead><tr><th>Test</th>";
     for (std::size_t i = 0; i < comparison.columns.size(); ++i)
-        out += "<th>" + esc(comparison.columns[i].label) + (i == 0 && comparison.columns.size() > 1 ? " (baseline)" : "")
-            + "</th>";
+        out += "<th>" + esc(comparison.columns[i].label)
+            + (i == 0 && comparison.columns.size() > 1 ? " (baseline)" : "") + "</th>";
     out += "</tr></thead>\n<tbody>\n";
     const std::string span = std::to_string(comparison.columns.size() + 1);
     for (const std::string& category : ComparisonChart::categories(comparison)) {
@@ -387,7 +390,8 @@ std::string machinesSection(const Comparison& comparison, const std::vector<Comp
         out += std::string(differs ? "<tr class=\"differs\"><th><span class=\"mark\">&#8800;</span> " : "<tr><th>")
             + esc(fact.name) + "</th>";
         for (const std::string& value : fact.values)
-            out += "<td>" + (value.empty() ? std::string("<span class=\"none\">not said</span>") : esc(value)) + "</td>";
+            out += "<td>" + (value.empty() ? std::string("<span class=\"none\">not said</span>") : esc(value))
+                + "</td>";
         out += "</tr>\n";
     }
     // What the comparison finds different beyond the facts listed above.

@@ -8,7 +8,9 @@ namespace velomark {
 
 namespace {
 
-constexpr double kWidth = 760;
+// Bar charts take a page's width; line charts come two in a row.
+constexpr double kBarsWidth = 760;
+constexpr double kLinesWidth = 580;
 constexpr double kPad = 12;
 constexpr double kTitleSize = 15;
 constexpr double kTextSize = 12;
@@ -140,23 +142,27 @@ std::string rect(double x, double y, double width, double height, const std::str
         + "\" height=\"" + number(std::max(0.0, height)) + "\" fill=\"" + fill + "\"/>\n";
 }
 
-std::string open(double height, const std::string& title)
+std::string open(double width, double height, const std::string& title)
 {
+    const std::string w = number(width);
     const std::string h = number(height);
-    return "<svg" + std::string(SvgChart::kNamespaceAttribute) + " version=\"1.1\" width=\"" + number(kWidth)
-        + "\" height=\"" + h + "\" viewBox=\"0 0 " + number(kWidth) + " " + h + "\">\n<title>" + SvgChart::escape(title)
-        + "</title>\n" + rect(0, 0, kWidth, height, "#ffffff")
-        + text(kPad, 22, kTitleSize, fitted(title, static_cast<std::size_t>((kWidth - 2 * kPad) / (kTitleSize * kCharWidth))),
-               "start", " font-weight=\"bold\"");
+    return "<svg" + std::string(SvgChart::kNamespaceAttribute) + " version=\"1.1\" width=\"" + w + "\" height=\"" + h
+        + "\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>" + SvgChart::escape(title) + "</title>\n"
+        + rect(0, 0, width, height, "#ffffff")
+        + text(kPad, 22, kTitleSize,
+               fitted(title, static_cast<std::size_t>((width - 2 * kPad) / (kTitleSize * kCharWidth))), "start",
+               " font-weight=\"bold\"");
 }
 
-std::string noData(const std::string& title)
+std::string noData(double width, const std::string& title)
 {
-    return open(110, title) + text(kWidth / 2, 70, 14, "no data", "middle", " fill-opacity=\"0.6\"") + "</svg>\n";
+    return open(width, 110, title) + text(width / 2, 70, 14, "no data", "middle", " fill-opacity=\"0.6\"") + "</svg>\n";
 }
 
 // The legend below the title, wrapped at the chart's width; its height in height.
-std::string legend(const std::vector<std::string>& labels, double top, double& height)
+// From dashedFrom on, the series are drawn dashed, and so are their swatches.
+std::string legend(const std::vector<std::string>& labels, double top, double chartWidth, std::size_t dashedFrom,
+                   double& height)
 {
     std::string out = "<g>\n";
     double x = kPad;
@@ -165,11 +171,16 @@ std::string legend(const std::vector<std::string>& labels, double top, double& h
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::size_t chars = std::min(characters(labels[i]), limit);
         const double width = 16 + textWidth(chars, kTextSize) + 18;
-        if (x > kPad && x + width > kWidth - kPad) {
+        if (x > kPad && x + width > chartWidth - kPad) {
             x = kPad;
             y += 18;
         }
-        out += rect(x, y, 12, 12, SvgChart::colour(i));
+        if (i < dashedFrom)
+            out += rect(x, y, 12, 12, SvgChart::colour(i));
+        else
+            out += "<line x1=\"" + number(x) + "\" y1=\"" + number(y + 6) + "\" x2=\"" + number(x + 12) + "\" y2=\""
+                + number(y + 6) + "\" stroke=\"" + SvgChart::colour(i)
+                + "\" stroke-width=\"3\" stroke-dasharray=\"4,2\"/>\n";
         out += text(x + 16, y + 10.5, kTextSize, fitted(labels[i], limit));
         x += width;
     }
@@ -309,21 +320,21 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
                 any = true;
             }
     if (!any)
-        return noData(title);
+        return noData(kBarsWidth, title);
     const bool marked = baseline && std::isfinite(*baseline);
     const double mark = marked ? *baseline : 0.0;
     low = std::min(low, mark);
     high = std::max(high, mark);
 
     double legendHeight = 0;
-    const std::string legendText = legend(series, 36, legendHeight);
+    const std::string legendText = legend(series, 36, kBarsWidth, series.size(), legendHeight);
     const double top = 36 + legendHeight + 10;
     std::size_t labelChars = 4;
     for (const std::string& group : groups)
         labelChars = std::max(labelChars, characters(group));
     labelChars = std::min<std::size_t>(labelChars, 34);
     const double left = kPad + textWidth(labelChars, kTextSize) + 8;
-    const double right = kWidth - kPad - 78; // room for the value after the longest bar
+    const double right = kBarsWidth - kPad - 78; // room for the value after the longest bar
     const double barHeight = 14;
     const double barGap = 3;
     const double groupGap = 12;
@@ -339,7 +350,7 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
     const auto xOf = [&](double value) { return left + (value - axisLow) / (axisHigh - axisLow) * (right - left); };
     const double zero = xOf(std::clamp(0.0, axisLow, axisHigh));
 
-    std::string out = open(height, title) + legendText;
+    std::string out = open(kBarsWidth, height, title) + legendText;
     out += "<g>\n";
     for (const double tick : axis) {
         out += line(xOf(tick), top - 4, xOf(tick), bottom, "#dddddd");
@@ -349,6 +360,8 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
     if (!unit.empty())
         out += text((left + right) / 2, bottom + 33, kSmallSize, escape(unit), "middle");
 
+    // The values' texts come last, over the baseline's mark.
+    std::string valueTexts = "<g>\n";
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const double groupTop = top + static_cast<double>(g) * groupHeight;
         const double middle = groupTop + (groupHeight - groupGap) / 2;
@@ -357,8 +370,8 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
             const double y = groupTop + static_cast<double>(s) * (barHeight + barGap);
             const auto value = valueAt(g, s);
             if (!value) {
-                out += text(zero + 4, y + 11, kSmallSize, "n/a", "start",
-                            " font-style=\"italic\" fill-opacity=\"0.7\"");
+                valueTexts += text(zero + 6, y + 11, kSmallSize, "n/a", "start",
+                                   " font-style=\"italic\" fill-opacity=\"0.7\"");
                 continue;
             }
             const double end = xOf(*value);
@@ -366,15 +379,15 @@ std::string SvgChart::horizontalBars(const std::string& title, const std::vector
                 + number(std::fabs(end - zero)) + "\" height=\"" + number(barHeight) + "\" fill=\"" + colour(s)
                 + "\"><title>" + escape(groups[g]) + ", " + escape(s < series.size() ? series[s] : "") + ": "
                 + valueText(*value, unit) + "</title></rect>\n";
-            out += text(*value >= 0 ? std::max(end, zero) + 4 : std::min(end, zero) - 4, y + 11, kSmallSize,
-                        valueText(*value, unit), *value >= 0 ? "start" : "end");
+            valueTexts += text(*value >= 0 ? std::max(end, zero) + 4 : std::min(end, zero) - 4, y + 11, kSmallSize,
+                               valueText(*value, unit), *value >= 0 ? "start" : "end");
         }
         out += "</g>\n";
     }
     out += line(zero, top - 4, zero, bottom, "#555555");
     if (marked)
         out += line(xOf(mark), top - 6, xOf(mark), bottom, "#222222", " stroke-dasharray=\"5,3\"");
-    return out + "</svg>\n";
+    return out + valueTexts + "</g>\n</svg>\n";
 }
 
 std::string SvgChart::lines(const std::string& title, const std::vector<Series>& series, const std::string& xLabel,
@@ -397,16 +410,16 @@ std::string SvgChart::lines(const std::string& title, const std::vector<Series>&
             maxY = std::max(maxY, point.y);
         }
     if (!any)
-        return noData(title);
+        return noData(kLinesWidth, title);
 
     std::vector<std::string> labels;
     for (const Series& one : series)
         labels.push_back(one.label);
     double legendHeight = 0;
-    const std::string legendText = legend(labels, 36, legendHeight);
+    const std::string legendText = legend(labels, 36, kLinesWidth, palette().size(), legendHeight);
     const double top = 36 + legendHeight + 12;
     const double left = 74;
-    const double right = kWidth - 20;
+    const double right = kLinesWidth - 20;
     const double bottom = top + 220;
     const double height = bottom + 46;
 
@@ -417,12 +430,12 @@ std::string SvgChart::lines(const std::string& title, const std::vector<Series>&
     const std::vector<double> xAxis = ticks(minX, maxX, 8);
     const double yStep = yAxis[1] - yAxis[0];
     const double xStep = xAxis[1] - xAxis[0];
-    const auto xOf = [&](double x) { return left + (x - xAxis.front()) / (xAxis.back() - xAxis.front()) * (right - left); };
-    const auto yOf = [&](double y) {
-        return bottom - (y - yAxis.front()) / (yAxis.back() - yAxis.front()) * (bottom - top);
-    };
+    const auto xOf
+        = [&](double x) { return left + (x - xAxis.front()) / (xAxis.back() - xAxis.front()) * (right - left); };
+    const auto yOf
+        = [&](double y) { return bottom - (y - yAxis.front()) / (yAxis.back() - yAxis.front()) * (bottom - top); };
 
-    std::string out = open(height, title) + legendText + "<g>\n";
+    std::string out = open(kLinesWidth, height, title) + legendText + "<g>\n";
     for (const double tick : yAxis) {
         out += line(left, yOf(tick), right, yOf(tick), "#dddddd");
         out += text(left - 6, yOf(tick) + 4, kSmallSize, tickText(tick, yStep), "end");
@@ -432,9 +445,11 @@ std::string SvgChart::lines(const std::string& title, const std::vector<Series>&
         out += text(xOf(tick), bottom + 16, kSmallSize, tickText(tick, xStep), "middle");
     }
     out += line(left, top, left, bottom, "#555555") + line(left, bottom, right, bottom, "#555555");
-    out += text((left + right) / 2, bottom + 36, kSmallSize, fitted(xLabel, 80), "middle");
+    out += text((left + right) / 2, bottom + 36, kSmallSize,
+                fitted(xLabel, static_cast<std::size_t>((right - left) / (kSmallSize * kCharWidth))), "middle");
     const double yMiddle = (top + bottom) / 2;
-    out += text(16, yMiddle, kSmallSize, fitted(yLabel, 36), "middle",
+    out += text(16, yMiddle, kSmallSize,
+                fitted(yLabel, static_cast<std::size_t>((bottom - top) / (kSmallSize * kCharWidth))), "middle",
                 " transform=\"rotate(-90 16 " + number(yMiddle) + ")\"");
     out += "</g>\n";
 

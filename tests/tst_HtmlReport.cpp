@@ -43,12 +43,15 @@ QJsonObject preciseCall(const QString& procedure, int rate)
 {
     QJsonArray repeats;
     for (int r = 0; r < 3; ++r)
-        repeats.append(QJsonObject{{"count", rate * 10}, {"elapsed_s", 10.0}, {"cpu_s", 10.0},
-                                   {"rate_per_s", double(rate)}, {"stopped", false},
+        repeats.append(QJsonObject{{"count", rate * 10},
+                                   {"elapsed_s", 10.0},
+                                   {"cpu_s", 10.0},
+                                   {"rate_per_s", double(rate)},
+                                   {"stopped", false},
                                    {"per_second", trace(10, rate + 40 * r, 5)}});
-    return QJsonObject{{"procedure", procedure}, {"count", rate * 30}, {"elapsed_s", 30.0}, {"cpu_s", 30.0},
-                       {"rate_per_s", double(rate)}, {"stopped", false}, {"repeats", repeats},
-                       {"per_second", trace(10, rate, 5)}};
+    return QJsonObject{
+        {"procedure", procedure},     {"count", rate * 30}, {"elapsed_s", 30.0},  {"cpu_s", 30.0},
+        {"rate_per_s", double(rate)}, {"stopped", false},   {"repeats", repeats}, {"per_second", trace(10, rate, 5)}};
 }
 
 QJsonObject test(const QString& key, const QString& name, const QString& category, int rate)
@@ -70,9 +73,13 @@ QJsonObject document(const std::string& testName, const std::string& kernel, int
                               {"processor_model", "Example CPU 3000"},
                               {"threads", 8},
                               {"physical_memory_kb", 16000000}};
-    const QJsonObject condition{{"code", "governor"}, {"facts", QJsonObject{{"governor", "powersave"}}},
-                                {"message", QString::fromStdString(warning)}, {"seen", "before run"},
-                                {"key", QJsonValue()}, {"call", QJsonValue()}, {"procedure", QJsonValue()}};
+    const QJsonObject condition{{"code", "governor"},
+                                {"facts", QJsonObject{{"governor", "powersave"}}},
+                                {"message", QString::fromStdString(warning)},
+                                {"seen", "before run"},
+                                {"key", QJsonValue()},
+                                {"call", QJsonValue()},
+                                {"procedure", QJsonValue()}};
     return QJsonObject{
         {"format", "velomark-result"},
         {"format_version", 2},
@@ -87,8 +94,9 @@ QJsonObject document(const std::string& testName, const std::string& kernel, int
         {"machine", machine},
         {"conditions", QJsonArray{condition}},
         {"warnings", QJsonArray{QString::fromStdString(warning)}},
-        {"tests", QJsonArray{test("COMPRESSHUFFMAN", QString::fromStdString(testName), "compress", rate),
-                             test("CRYPTMD5", "MD5", "crypt", rate / 4)}},
+        {"tests",
+         QJsonArray{test("COMPRESSHUFFMAN", QString::fromStdString(testName), "compress", rate),
+                    test("CRYPTMD5", "MD5", "crypt", rate / 4)}},
         {"scores", QJsonValue()},
     };
 }
@@ -120,7 +128,8 @@ Comparison comparison(const std::string& baselineLabel = "before.json", const st
 
 std::vector<ComparedResult> results(const std::string& testName = "Huffman", const std::string& warning = "A warning")
 {
-    return {{"before.json", document(testName, "6.1.0", 1000, warning)}, {"after.json", document(testName, "6.5.0", 1250)}};
+    return {{"before.json", document(testName, "6.1.0", 1000, warning)},
+            {"after.json", document(testName, "6.5.0", 1250)}};
 }
 
 // The error of reading the SVG as XML ("" when it is well-formed).
@@ -223,7 +232,10 @@ void TestHtmlReport::escapeMakesTextSafe_data()
     QTest::newRow("UTF-8 kept") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")
                                 << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
     QTest::newRow("tab and newline kept") << QByteArray("a\tb\nc") << QByteArray("a\tb\nc");
-    QTest::newRow("control characters") << QByteArray("a\x01" "b\x1B" "c\x7F") << "a" + replacement + "b" + replacement + "c" + replacement;
+    QTest::newRow("control characters") << QByteArray("a\x01"
+                                                      "b\x1B"
+                                                      "c\x7F")
+                                        << "a" + replacement + "b" + replacement + "c" + replacement;
     QTest::newRow("C1 control") << QByteArray("\xC2\x9B") << replacement;
     QTest::newRow("invalid byte") << QByteArray("\xFFx") << replacement + "x";
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << replacement + replacement;
@@ -272,7 +284,8 @@ void TestHtmlReport::emptyDataSaysNoData()
     else
         svg = SvgChart::lines("T", {{"a", {{nan, 1}, {1, nan}, {inf, 2}}}}, "x", "y");
     QVERIFY(svg.find("no data") != std::string::npos);
-    QVERIFY(!QString::fromStdString(svg).contains(QRegularExpression("nan|inf", QRegularExpression::CaseInsensitiveOption)));
+    QVERIFY(!QString::fromStdString(svg).contains(
+        QRegularExpression("nan|inf", QRegularExpression::CaseInsensitiveOption)));
     QCOMPARE(xmlError(svg), QString());
     QVERIFY(svg.find("viewBox=\"0 0 ") != std::string::npos);
 }
@@ -400,9 +413,14 @@ void TestHtmlReport::traceIsRatePerSecond()
     // A classic call: its own trace, 100, 150, then a count that went back.
     QJsonArray tests = doc.value("tests").toArray();
     QJsonObject first = tests[0].toObject();
-    first.insert("calls", QJsonArray{QJsonObject{{"procedure", "GetResultHuffmanDecode"}, {"count", 400}, {"elapsed_s", 3.0},
-                                                 {"cpu_s", 3.0}, {"rate_per_s", 133.0}, {"stopped", false},
-                                                 {"per_second", QJsonArray{100, 250, 200, 400}}}});
+    first.insert("calls",
+                 QJsonArray{QJsonObject{{"procedure", "GetResultHuffmanDecode"},
+                                        {"count", 400},
+                                        {"elapsed_s", 3.0},
+                                        {"cpu_s", 3.0},
+                                        {"rate_per_s", 133.0},
+                                        {"stopped", false},
+                                        {"per_second", QJsonArray{100, 250, 200, 400}}}});
     tests[0] = first;
     doc.insert("tests", tests);
 
@@ -448,8 +466,8 @@ void TestHtmlReport::pageIsSelfContained()
     const QString lower = QString::fromStdString(page).toLower();
     for (const char* outside : {"http", "src=", "<script", "@import", "url(", "<link", "<img"})
         QVERIFY2(!lower.contains(QLatin1String(outside)), outside);
-    for (const char* section : {"<h2>Results</h2>", "<h2>Comparison</h2>", "<h2>Charts</h2>", "<h2>Second by second</h2>",
-                                "<h2>Machines</h2>", "<h2>Conditions and warnings</h2>"})
+    for (const char* section : {"<h2>Results</h2>", "<h2>Comparison</h2>", "<h2>Charts</h2>",
+                                "<h2>Second by second</h2>", "<h2>Machines</h2>", "<h2>Conditions and warnings</h2>"})
         QVERIFY2(page.find(section) != std::string::npos, section);
     // A bar chart per category and a trace per call of each result.
     const QStringList svgs = svgsOf(page);
@@ -566,10 +584,11 @@ void TestHtmlReport::browserShowsCharts()
     const QString shot = dir.filePath("shot.png");
     QProcess browser;
     browser.setProcessChannelMode(QProcess::MergedChannels);
-    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                             "--disable-component-update", "--disable-sync", "--no-first-run", "--hide-scrollbars",
-                             "--user-data-dir=" + dir.filePath("profile"), "--window-size=1200,2000",
-                             "--screenshot=" + shot, QUrl::fromLocalFile(pagePath).toString()});
+    browser.start(chromium,
+                  {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                   "--disable-component-update", "--disable-sync", "--no-first-run", "--hide-scrollbars",
+                   "--user-data-dir=" + dir.filePath("profile"), "--window-size=1200,2000", "--screenshot=" + shot,
+                   QUrl::fromLocalFile(pagePath).toString()});
     QVERIFY2(browser.waitForStarted(10000), qPrintable(browser.errorString()));
     if (!browser.waitForFinished(60000)) {
         browser.kill();
@@ -578,10 +597,12 @@ void TestHtmlReport::browserShowsCharts()
     }
     const QString output = QString::fromLocal8Bit(browser.readAll());
     QVERIFY2(QFile::exists(shot), qPrintable("no screenshot; chromium said: " + output));
-    if (const QByteArray keep = qgetenv("VELOMARK_REPORT_SHOT"); !keep.isEmpty()) {
-        QFile::remove(QString::fromLocal8Bit(keep));
-        QFile::copy(shot, QString::fromLocal8Bit(keep));
-    }
+    // VELOMARK_REPORT_KEEP=folder keeps the page and its picture there, to look at.
+    if (const QString keep = qEnvironmentVariable("VELOMARK_REPORT_KEEP"); !keep.isEmpty())
+        for (const QString& name : {QString("report.html"), QString("shot.png")}) {
+            QFile::remove(keep + "/" + name);
+            QFile::copy(dir.filePath(name), keep + "/" + name);
+        }
 
     const QImage image(shot);
     QVERIFY(!image.isNull());
