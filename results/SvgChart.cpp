@@ -106,6 +106,8 @@ std::string fitted(std::string_view text, std::size_t limit)
 {
     if (characters(text) <= limit)
         return SvgChart::escape(text);
+    if (limit == 0)
+        return {};
     std::size_t kept = 0;
     std::size_t end = 0;
     for (; end < text.size(); ++end) {

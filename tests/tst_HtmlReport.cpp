@@ -587,8 +587,8 @@ void TestHtmlReport::browserShowsCharts()
     browser.start(chromium,
                   {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                    "--disable-component-update", "--disable-sync", "--no-first-run", "--hide-scrollbars",
-                   "--user-data-dir=" + dir.filePath("profile"), "--window-size=1200,2000", "--screenshot=" + shot,
-                   QUrl::fromLocalFile(pagePath).toString()});
+                   "--force-device-scale-factor=1", "--user-data-dir=" + dir.filePath("profile"),
+                   "--window-size=1200,2000", "--screenshot=" + shot, QUrl::fromLocalFile(pagePath).toString()});
     QVERIFY2(browser.waitForStarted(10000), qPrintable(browser.errorString()));
     if (!browser.waitForFinished(60000)) {
         browser.kill();
