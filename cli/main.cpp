@@ -2,6 +2,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/PreciseRun.h"
+#include "cli/ReportCommand.h"
 #include "cli/ShowCommand.h"
 #include "engine/RunDriver.h"
 #include "exchange/MachineDescription.h"
@@ -202,14 +203,6 @@ int compareCommand(const velomark::CommandLine& options)
         return 1;
     }
     return printOut(ComparisonFormat::format(Comparison::of(results), options.format), "the comparison") ? 0 : 1;
-}
-
-// velomark-cli report ITEM [ITEM...] --html FILE: the page is written by the
-// HTML report; until it is part of this program the command says so.
-int reportCommand(const velomark::CommandLine&)
-{
-    std::fprintf(stderr, "velomark-cli: report is not part of this build\n");
-    return 1;
 }
 
 std::string scoreText(const std::optional<double>& score)

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 shift || true
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev fonts-dejavu-core dbus-daemon libbenchmark-dev libssl-dev zlib1g-dev desktop-file-utils man-db)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev fonts-dejavu-core dbus-daemon libbenchmark-dev libssl-dev zlib1g-dev desktop-file-utils man-db)
 # Space-separated extras (the fuzzing build adds clang and libFuzzer).
 read -r -a extra <<< "${VELOMARK_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")
