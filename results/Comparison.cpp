@@ -44,10 +44,12 @@ Comparison Comparison::of(const std::vector<ComparedResult>& results)
     // Filled in by the comparison itself; this keeps the columns only.
     Comparison comparison;
     for (const ComparedResult& result : results)
-        comparison.columns.push_back(Column{result.label, result.document.value("mode").toString().toStdString(),
+        comparison.columns.push_back(Column{result.label,
+                                            result.document.value("mode").toString().toStdString(),
                                             result.document.value("threads").toInt(1),
                                             result.document.value("date").toString().toStdString(),
-                                            result.document.value("machine_id").toString().toStdString(), {}});
+                                            result.document.value("machine_id").toString().toStdString(),
+                                            {}});
     return comparison;
 }
 
