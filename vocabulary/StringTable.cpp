@@ -21,7 +21,7 @@ struct Row {
 };
 
 // The whole table, in ascending id order (checked below). Ids 101 to 700 are the windows' texts,
-// 800 to 809 the run-condition warnings, 1000 to 5350 the catalogue's.
+// 800 to 809 the run-condition warnings, 950 to 971 the compare window's, 1000 to 5350 the catalogue's.
 constexpr Row kRows[] = {
     // Main window and info dialog captions
     {101, "Velomark", "Velomark"},
@@ -208,6 +208,29 @@ constexpr Row kRows[] = {
     {809, "This build of Velomark has sanitizers built in (%1): its results are far lower than a normal build's.",
      "Diese Version von Velomark enthält Sanitizer (%1): ihre Ergebnisse sind weit niedriger als die eines normalen "
      "Builds."},
+    // The compare window
+    {950, "Compare Results", "Ergebnisse vergleichen"},
+    {951, "Add File...", "Datei hinzufügen..."},
+    {952, "Add From History...", "Aus dem Verlauf hinzufügen..."},
+    {953, "Remove", "Entfernen"},
+    {954, "Make Baseline", "Als Basis nehmen"},
+    {955, "Save Chart...", "Diagramm speichern..."},
+    {956, "Save Report...", "Bericht speichern..."},
+    {957, "Results", "Ergebnisse"},
+    {958, "Where the machines differ", "Wo sich die Rechner unterscheiden"},
+    {959, "Category:", "Kategorie:"},
+    {960, "Test", "Test"},
+    {961, "Overall", "Gesamt"},
+    {962, "Fact", "Merkmal"},
+    {963, "Velomark results (*.json *.ptr);;All files (*)", "Velomark-Ergebnisse (*.json *.ptr);;Alle Dateien (*)"},
+    {964, "SVG image (*.svg);;PNG image (*.png)", "SVG-Bild (*.svg);;PNG-Bild (*.png)"},
+    {965, "Web page (*.html)", "Webseite (*.html)"},
+    {966, "The report will carry exactly this of each result:", "Der Bericht enthält von jedem Ergebnis genau dies:"},
+    {967, "Compare with Last Run", "Mit dem letzten Lauf vergleichen"},
+    {968, "Choose a run from the history", "Einen Lauf aus dem Verlauf wählen"},
+    {969, "against the baseline", "gegen die Basis"},
+    {970, "Compare...", "Vergleichen..."},
+    {971, "baseline", "Basis"},
     // Catalogue: compression
     {1000, "Compression", "Kompression"},
     {1050, "Decompress & Compress (Huffman)", "Komprimiere & Dekomprimiere (Huffman)"},

@@ -142,6 +142,22 @@ inline constexpr const char* picLogo = "picLogo";
 inline constexpr const char* cmdSysInfo = "cmdSysInfo";
 inline constexpr const char* cmdClose = "cmdClose";
 
+// ---- The compare window frmCompare ----
+inline constexpr const char* frmCompare = "frmCompare";
+inline constexpr const char* lstResults = "lstResults";
+inline constexpr const char* cmdAddFile = "cmdAddFile";
+inline constexpr const char* cmdAddRun = "cmdAddRun";
+inline constexpr const char* cmdRemove = "cmdRemove";
+inline constexpr const char* cmdBaseline = "cmdBaseline";
+inline constexpr const char* grdCompare = "grdCompare";
+inline constexpr const char* grdDifferences = "grdDifferences";
+inline constexpr const char* cboCategory = "cboCategory";
+inline constexpr const char* svgChart = "svgChart";
+inline constexpr const char* cmdSaveChart = "cmdSaveChart";
+inline constexpr const char* cmdSaveReport = "cmdSaveReport";
+inline constexpr const char* mnuFile_Compare = "mnuFile_Compare";
+inline constexpr const char* mnuFile_CompareLast = "mnuFile_CompareLast";
+
 } // namespace control
 
 // String-table ids of the texts the code sets (the catalogue rows carry
@@ -290,6 +306,30 @@ inline constexpr int HistoryEmpty = 662;
 inline constexpr int HistoryRunGone = 663;
 
 inline constexpr int ImportTitle = 700;
+
+// The compare window.
+inline constexpr int CompareTitle = 950;
+inline constexpr int CompareAddFile = 951;
+inline constexpr int CompareAddRun = 952;
+inline constexpr int CompareRemove = 953;
+inline constexpr int CompareBaseline = 954;
+inline constexpr int CompareSaveChart = 955;
+inline constexpr int CompareSaveReport = 956;
+inline constexpr int CompareResults = 957;
+inline constexpr int CompareDifferences = 958;
+inline constexpr int CompareCategory = 959;
+inline constexpr int CompareTest = 960;
+inline constexpr int CompareOverall = 961;
+inline constexpr int CompareFact = 962;
+inline constexpr int CompareOpenFilter = 963;
+inline constexpr int CompareChartFilter = 964;
+inline constexpr int CompareReportFilter = 965;
+inline constexpr int CompareShareContents = 966;
+inline constexpr int CompareWithLastRun = 967;
+inline constexpr int CompareChooseRun = 968;
+inline constexpr int CompareVersusBaseline = 969;
+inline constexpr int CompareMenu = 970;
+inline constexpr int CompareBaselineMark = 971;
 
 } // namespace text
 
