@@ -2,6 +2,7 @@
 
 #include "exchange/ReferenceFile.h"
 #include "history/RunHistory.h"
+#include "results/ResultSource.h"
 #include "runtime/RunState.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
@@ -97,6 +98,7 @@ void ResultKeeper::keep(const std::vector<PreciseRunRecord::Finding>& findings)
 {
     const bool kept = ended_ && completed_ && (classic_ || precise_);
     ended_ = completed_ = false;
+    previous_.reset();
     if (!kept) {
         classic_.reset();
         precise_.reset();
@@ -117,13 +119,28 @@ void ResultKeeper::keep(const std::vector<PreciseRunRecord::Finding>& findings)
 void ResultKeeper::addToHistory(const QJsonObject& document)
 {
     try {
-        RunHistory history = RunHistory::open(historyPath_.empty() ? RunHistory::defaultPath() : historyPath_);
+        RunHistory history = RunHistory::open(historyPath());
+        previous_ = history.last();
         history.add(ResultDocument::historyEntry(document));
     } catch (const RuntimeError& e) {
         // The history's own message names the file and what is wrong.
         if (told_.insert(e.description()).second)
             view_.showMessage(StringTable::format(text::HistoryNotSaved, {e.description()}, StringTable::language()));
     }
+}
+
+std::string ResultKeeper::historyPath() const
+{
+    return historyPath_.empty() ? RunHistory::defaultPath() : historyPath_;
+}
+
+std::vector<ComparedResult> ResultKeeper::lastComparison() const
+{
+    if (!last_ || !previous_)
+        return {};
+    std::string previous = std::to_string(*previous_);
+    return {ResultSource::load(previous.insert(0, 1, '@'), historyPath()),
+            ComparedResult{StringTable::text(text::CompareThisRun), *last_}};
 }
 
 std::vector<SeenCondition> ResultKeeper::seenConditions(const std::vector<PreciseRunRecord::Finding>& findings)

@@ -4,6 +4,7 @@
 #include "engine/MultiCoreObserver.h"
 #include "engine/PreciseObserver.h"
 #include "engine/PreciseRunRecord.h"
+#include "results/Comparison.h"
 #include "results/ConditionWatch.h"
 #include "results/PreciseReport.h"
 #include "results/ResultDocument.h"
@@ -63,6 +64,12 @@ public:
     // The last completed run's document, none before one or after a run
     // that was stopped.
     const std::optional<QJsonObject>& lastResult() const { return last_; }
+    // The newest run the history held before the last result was added to
+    // it: what "Compare with Last Run" sets the last result against.
+    const std::optional<std::int64_t>& previousRun() const { return previous_; }
+    // The previous run (from the history) and the last result, in that order;
+    // raises RuntimeError when the history cannot give the run.
+    std::vector<ComparedResult> lastComparison() const;
 
     // A precise run's findings as the command-line runner's condition watch
     // keeps them (the procedure named, call -1 before the run).
@@ -76,6 +83,7 @@ public:
 
 private:
     void addToHistory(const QJsonObject& document);
+    std::string historyPath() const;
 
     TesterView& view_;
     std::string historyPath_;
@@ -87,6 +95,7 @@ private:
     bool completed_ = false;
     std::chrono::steady_clock::time_point callStart_;
     std::optional<QJsonObject> last_;
+    std::optional<std::int64_t> previous_;
     // The history's problems already shown, so that each is shown once.
     std::set<std::string> told_;
 };

@@ -42,12 +42,14 @@ constexpr std::array<PriorityEntry, 13> kPriorityEntries = {{
 }};
 
 // The window's texts in the order they are set at load, with their string ids.
-constexpr std::array<std::pair<const char*, int>, 41> kControlTexts = {{
+constexpr std::array<std::pair<const char*, int>, 43> kControlTexts = {{
     {control::mnuFile, text::MenuFile},
     {control::mnuFile_Import, text::MenuImport},
     {control::mnuFile_Export, text::MenuExport},
     {control::mnuFile_SaveResults, text::MenuSaveResults},
     {control::mnuFile_History, text::MenuHistory},
+    {control::mnuFile_Compare, text::CompareMenu},
+    {control::mnuFile_CompareLast, text::CompareWithLastRun},
     {control::mnuFile_Close, text::MenuClose},
     {control::mnuTests, text::MenuTests},
     {control::mnuTests_Start, text::MenuStart},
@@ -311,6 +313,8 @@ void TesterController::keepResult()
     else
         keeper_->keep();
     view_.setControlEnabled(control::mnuFile_SaveResults, keeper_->lastResult().has_value());
+    view_.setControlEnabled(control::mnuFile_CompareLast,
+                            keeper_->lastResult().has_value() && keeper_->previousRun().has_value());
 }
 
 void TesterController::callStarted(const CatalogueRow& row, int callIndex)
@@ -350,6 +354,7 @@ void TesterController::lockWindow()
     view_.setControlEnabled(control::mnuFile_Export, false);
     // The run about to start replaces what the last one left to save.
     view_.setControlEnabled(control::mnuFile_SaveResults, false);
+    view_.setControlEnabled(control::mnuFile_CompareLast, false);
     const Selection selection = categorySelection();
     const int seconds = static_cast<int>(callDuration_.totalSeconds());
     if (precise_->enabled())
@@ -568,6 +573,21 @@ void TesterController::mnuFile_SaveResults_Click()
 void TesterController::mnuFile_History_Click()
 {
     view_.showHistoryWindow();
+}
+
+void TesterController::mnuFile_Compare_Click()
+{
+    view_.showCompareWindow({});
+}
+
+void TesterController::mnuFile_CompareLast_Click()
+{
+    try {
+        if (std::vector<ComparedResult> results = keeper_->lastComparison(); !results.empty())
+            view_.showCompareWindow(results);
+    } catch (const RuntimeError& e) {
+        view_.showMessage(e.description());
+    }
 }
 
 // ---- Help ---------------------------------------------------------------

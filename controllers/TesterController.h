@@ -46,6 +46,9 @@ public:
     void mnuFile_Import_Click();
     void mnuFile_SaveResults_Click();
     void mnuFile_History_Click();
+    void mnuFile_Compare_Click();
+    // The last run against the run before it (offered once a run has ended by itself).
+    void mnuFile_CompareLast_Click();
     void mnuHelp_BugCenter_Click();
     void mnuHelp_Homepage_Click();
     void mnuHelp_About_Click();

@@ -3,6 +3,8 @@
 #include "controllers/ListView.h"
 #include "suites/ProgressGauge.h"
 
+#include "results/Comparison.h"
+
 #include <QJsonObject>
 
 #include <cstdint>
@@ -48,6 +50,9 @@ public:
     virtual void showSaveResultsDialog(const QJsonObject& document) = 0;
     // Shows the history window (or brings it to the front).
     virtual void showHistoryWindow() = 0;
+    // Shows the compare window (or brings it to the front) and adds these
+    // results to it.
+    virtual void showCompareWindow(const std::vector<ComparedResult>& results) = 0;
     // Whether the export, save or info dialog is open.
     virtual bool dialogOpen() const = 0;
     // The import's open dialog: the chosen path, or "" when cancelled.

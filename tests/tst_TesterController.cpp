@@ -114,6 +114,8 @@ public:
     void showExportDialog() override { exportOpen = true; }
     void showSaveResultsDialog(const QJsonObject& document) override { savedDocuments.push_back(document); }
     void showHistoryWindow() override { }
+    void showCompareWindow(const std::vector<ComparedResult>& results) override { compared.push_back(results); }
+    std::vector<std::vector<ComparedResult>> compared;
     bool dialogOpen() const override { return infoOpen || exportOpen; }
     std::string chooseImportFile(const std::string& folder) override
     {
@@ -349,6 +351,45 @@ private slots:
 
     // A history that cannot take the run: its message once, and nothing
     // else changes: the file stays as it was, the result can still be saved.
+    // Compare with Last Run: offered once a run has ended by itself after
+    // another one in the history; it sets this run against that one.
+    void compareWithLastRun()
+    {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("history.sqlite").toStdString();
+        Tester t;
+        t.controller.results().setHistoryPath(path);
+        t.controller.setCallDuration(DateTime::timeSerial(0, 0, 1));
+        t.controller.mnuTestsSelect(Selection::Math);
+        t.controller.cmdStart_Click();
+        QVERIFY(!t.view.controlEnabled(control::mnuFile_CompareLast)); // nothing before it
+        t.services.suites.onCall = [&] {
+            QVERIFY(!t.view.controlEnabled(control::mnuFile_CompareLast)); // not during a run
+        };
+        t.controller.cmdStart_Click();
+        QVERIFY(t.view.controlEnabled(control::mnuFile_CompareLast));
+
+        t.controller.mnuFile_CompareLast_Click();
+        QCOMPARE(t.view.compared.size(), std::size_t(1));
+        const std::vector<ComparedResult>& results = t.view.compared[0];
+        QCOMPARE(results.size(), std::size_t(2));
+        QCOMPARE(results[0].label, std::string("@1"));
+        QCOMPARE(results[1].label, std::string("this run"));
+        QCOMPARE(results[1].document, *t.controller.results().lastResult());
+        QCOMPARE(Comparison::of(results).rows.size(), std::size_t(6));
+
+        // The run before it deleted meanwhile: said, and no window.
+        QVERIFY(RunHistory::open(path).remove(1));
+        t.controller.mnuFile_CompareLast_Click();
+        QCOMPARE(t.view.compared.size(), std::size_t(1));
+        QCOMPARE(t.view.messages.size(), std::size_t(1));
+        QVERIFY2(t.view.messages[0].find("@1") != std::string::npos, t.view.messages[0].c_str());
+
+        t.controller.mnuFile_Compare_Click();
+        QCOMPARE(t.view.compared.size(), std::size_t(2));
+        QVERIFY(t.view.compared[1].empty());
+    }
+
     void damagedHistory()
     {
         QTemporaryDir folder;

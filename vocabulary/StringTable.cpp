@@ -21,7 +21,7 @@ struct Row {
 };
 
 // The whole table, in ascending id order (checked below). Ids 101 to 700 are the windows' texts,
-// 800 to 809 the run-condition warnings, 950 to 971 the compare window's, 1000 to 5350 the catalogue's.
+// 800 to 809 the run-condition warnings, 950 to 972 the compare window's, 1000 to 5350 the catalogue's.
 constexpr Row kRows[] = {
     // Main window and info dialog captions
     {101, "Velomark", "Velomark"},
@@ -231,6 +231,7 @@ constexpr Row kRows[] = {
     {969, "against the baseline", "gegen die Basis"},
     {970, "Compare...", "Vergleichen..."},
     {971, "baseline", "Basis"},
+    {972, "this run", "dieser Lauf"},
     // Catalogue: compression
     {1000, "Compression", "Kompression"},
     {1050, "Decompress & Compress (Huffman)", "Komprimiere & Dekomprimiere (Huffman)"},

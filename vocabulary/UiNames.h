@@ -330,6 +330,7 @@ inline constexpr int CompareChooseRun = 968;
 inline constexpr int CompareVersusBaseline = 969;
 inline constexpr int CompareMenu = 970;
 inline constexpr int CompareBaselineMark = 971;
+inline constexpr int CompareThisRun = 972;
 
 } // namespace text
 

@@ -1,9 +1,12 @@
 #include "window/frmTester.h"
 
+#include "history/RunHistory.h"
+#include "results/ResultSource.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
 #include "vocabulary/UiNames.h"
 #include "window/DialogSeams.h"
+#include "window/frmCompare.h"
 #include "window/frmExport.h"
 #include "window/frmHistory.h"
 #include "window/frmInfo.h"
@@ -113,7 +116,11 @@ void frmTester::buildMenus()
     connect(saveEntry, &QAction::triggered, this, [this] { controller_->mnuFile_SaveResults_Click(); });
     connect(addAction(file, control::mnuFile_History), &QAction::triggered, this,
             [this] { controller_->mnuFile_History_Click(); });
-    // (Comparing runs will have its entry here.)
+    connect(addAction(file, control::mnuFile_Compare), &QAction::triggered, this,
+            [this] { controller_->mnuFile_Compare_Click(); });
+    auto* compareLast = addAction(file, control::mnuFile_CompareLast);
+    compareLast->setEnabled(false); // until a run has ended by itself after another
+    connect(compareLast, &QAction::triggered, this, [this] { controller_->mnuFile_CompareLast_Click(); });
     file->addSeparator();
     connect(addAction(file, control::mnuFile_Close), &QAction::triggered, this, &QWidget::close);
 
@@ -452,6 +459,24 @@ void frmTester::showHistoryWindow()
     historyWindow_->show();
     historyWindow_->raise();
     historyWindow_->activateWindow();
+}
+
+void frmTester::showCompareWindow(const std::vector<ComparedResult>& results)
+{
+    if (!compareWindow_) {
+        const std::string historyPath = RunHistory::defaultPath();
+        compareWindow_ = new frmCompare(
+            *dialogs_, [historyPath](const std::string& item) { return ResultSource::load(item, historyPath); },
+            [historyPath] { return RunHistory::open(historyPath).list(); });
+        compareWindow_->setParent(this, Qt::Window); // closes with the main window
+        compareWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(compareWindow_, &QObject::destroyed, this, [this] { compareWindow_ = nullptr; });
+    }
+    for (const ComparedResult& result : results)
+        compareWindow_->controller().add(result);
+    compareWindow_->show();
+    compareWindow_->raise();
+    compareWindow_->activateWindow();
 }
 
 std::string frmTester::chooseImportFile(const std::string& folder)

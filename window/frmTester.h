@@ -20,6 +20,7 @@ class QTimer;
 namespace velomark {
 
 class DialogSeams;
+class frmCompare;
 class frmHistory;
 
 // The main window. Its widgets carry their classic names as object names;
@@ -57,6 +58,7 @@ public:
     void showExportDialog() override;
     void showSaveResultsDialog(const QJsonObject& document) override;
     void showHistoryWindow() override;
+    void showCompareWindow(const std::vector<ComparedResult>& results) override;
     bool dialogOpen() const override { return infoDialog_ || exportDialog_ || saveDialog_; }
     std::string chooseImportFile(const std::string& folder) override;
     void showMessage(const std::string& text) override;
@@ -73,6 +75,7 @@ public:
     // The save dialog of File > Save Results and the history window, while open.
     QWidget* saveResultsDialog() const { return saveDialog_; }
     frmHistory* historyWindow() const { return historyWindow_; }
+    frmCompare* compareWindow() const { return compareWindow_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +101,7 @@ private:
     QWidget* exportDialog_ = nullptr;
     QWidget* saveDialog_ = nullptr;
     frmHistory* historyWindow_ = nullptr;
+    frmCompare* compareWindow_ = nullptr;
 };
 
 } // namespace velomark

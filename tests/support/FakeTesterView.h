@@ -96,6 +96,7 @@ public:
     // The documents the save dialog was opened with, and how often the history window was.
     std::vector<QJsonObject> savedDocuments;
     int historyShown = 0;
+    std::vector<std::vector<ComparedResult>> compared; // each showCompareWindow's results
     // The start notices asked (title and text), and the answer the test gives.
     std::vector<std::pair<std::string, std::string>> questions;
     std::vector<std::pair<std::string, std::string>> questionButtons;
@@ -128,6 +129,7 @@ public:
     void showExportDialog() override { }
     void showSaveResultsDialog(const QJsonObject& document) override { savedDocuments.push_back(document); }
     void showHistoryWindow() override { ++historyShown; }
+    void showCompareWindow(const std::vector<ComparedResult>& results) override { compared.push_back(results); }
     bool dialogOpen() const override { return false; }
     std::string chooseImportFile(const std::string&) override { return {}; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
