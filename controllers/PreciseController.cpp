@@ -331,19 +331,9 @@ void PreciseController::callMeasured(const CatalogueRow& row, int callIndex, con
 std::vector<TestRates> PreciseController::multiCoreRates() const
 {
     std::vector<TestRates> tests;
-    for (const MultiCoreCall& made : multiCoreCalls_) {
-        const CatalogueRow* row = Catalogue::find(made.key);
-        if (row == nullptr || row->kind != RowKind::Test)
-            continue;
-        auto test = std::find_if(tests.begin(), tests.end(), [&](const TestRates& t) { return t.key == made.key; });
-        if (test == tests.end()) {
-            tests.push_back({made.key, std::string(Catalogue::selector(row->category).categoryKey),
-                             std::vector<std::optional<double>>(static_cast<std::size_t>(row->calls))});
-            test = std::prev(tests.end());
-        }
-        if (made.callIndex >= 0 && made.callIndex < row->calls && made.measured && !made.stopped)
-            test->callRates[static_cast<std::size_t>(made.callIndex)] = made.sumOfRates();
-    }
+    for (const MultiCoreCall& made : multiCoreCalls_)
+        addCallRate(tests, made.key, made.callIndex,
+                    made.measured && !made.stopped ? std::optional(made.sumOfRates()) : std::nullopt);
     return tests;
 }
 

@@ -28,20 +28,24 @@ int PreciseRunRecord::findingsDuringRun() const
 std::vector<TestRates> PreciseRunRecord::testRates() const
 {
     std::vector<TestRates> tests;
-    for (const PreciseCall& made : calls) {
-        const CatalogueRow* row = Catalogue::find(made.key);
-        if (row == nullptr || row->kind != RowKind::Test)
-            continue;
-        auto test = std::find_if(tests.begin(), tests.end(), [&](const TestRates& t) { return t.key == made.key; });
-        if (test == tests.end()) {
-            tests.push_back({made.key, std::string(Catalogue::selector(row->category).categoryKey),
-                             std::vector<std::optional<double>>(static_cast<std::size_t>(row->calls))});
-            test = std::prev(tests.end());
-        }
-        if (made.callIndex >= 0 && made.callIndex < row->calls && made.measured)
-            test->callRates[static_cast<std::size_t>(made.callIndex)] = made.wallRates.median();
-    }
+    for (const PreciseCall& made : calls)
+        addCallRate(tests, made.key, made.callIndex, made.measured ? made.wallRates.median() : std::nullopt);
     return tests;
+}
+
+void addCallRate(std::vector<TestRates>& tests, std::string_view key, int callIndex, std::optional<double> rate)
+{
+    const CatalogueRow* row = Catalogue::find(key);
+    if (row == nullptr || row->kind != RowKind::Test)
+        return;
+    auto test = std::find_if(tests.begin(), tests.end(), [&](const TestRates& t) { return t.key == key; });
+    if (test == tests.end()) {
+        tests.push_back({std::string(key), std::string(Catalogue::selector(row->category).categoryKey),
+                         std::vector<std::optional<double>>(static_cast<std::size_t>(row->calls))});
+        test = std::prev(tests.end());
+    }
+    if (callIndex >= 0 && callIndex < row->calls && rate)
+        test->callRates[static_cast<std::size_t>(callIndex)] = rate;
 }
 
 } // namespace velomark

@@ -4,6 +4,7 @@
 #include "platform/RunCondition.h"
 #include "stats/Score.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,11 @@ struct PreciseRunRecord {
     // (none where nothing was measured): what the score is made of.
     std::vector<TestRates> testRates() const;
 };
+
+// Adds the rate of call callIndex of the test keyed key to tests, in run
+// order: a test's first call adds the test with room for all its calls.
+// Keys that are no test of the catalogue and calls it does not have are left
+// out; a rate of none marks a call that measured nothing.
+void addCallRate(std::vector<TestRates>& tests, std::string_view key, int callIndex, std::optional<double> rate);
 
 } // namespace velomark

@@ -41,7 +41,10 @@ public:
     {
         return take();
     }
-    void message(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override { messages.push_back(text); }
+    void message(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override
+    {
+        messages.push_back(text);
+    }
 
 private:
     QString take()
@@ -58,10 +61,10 @@ private:
 std::map<std::string, QJsonObject> results()
 {
     return {
-        {"before.json", document("precise", {test("MATHADD", {rateCall(100, 98, 102)}),
-                                             test("MATHPI", {rateCall(50, 49, 51)})})},
-        {"after.json", document("precise", {test("MATHADD", {rateCall(125, 123, 127)}),
-                                            test("MATHPI", {rateCall(50, 49, 51)})})},
+        {"before.json",
+         document("precise", {test("MATHADD", {rateCall(100, 98, 102)}), test("MATHPI", {rateCall(50, 49, 51)})})},
+        {"after.json",
+         document("precise", {test("MATHADD", {rateCall(125, 123, 127)}), test("MATHPI", {rateCall(50, 49, 51)})})},
     };
 }
 
@@ -115,7 +118,8 @@ private slots:
         QCOMPARE(category->count(), 1);
         QCOMPARE(category->currentText(), QStringLiteral("math"));
         QVERIFY(f.window.chart()->renderer()->isValid());
-        QCOMPARE(f.window.controller().chart(), ComparisonChart::categorySvg(*f.window.controller().comparison(), "math"));
+        QCOMPARE(f.window.controller().chart(),
+                 ComparisonChart::categorySvg(*f.window.controller().comparison(), "math"));
     }
 
     void chartSavedAsPng()
