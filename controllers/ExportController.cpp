@@ -1,4 +1,5 @@
 #include "controllers/ExportController.h"
+#include "platform/FileSystem.h"
 
 #include "controllers/StartingFolder.h"
 #include "controllers/rListview.h"
@@ -22,12 +23,6 @@ constexpr std::array<const char*, 7> kUserControls = {
     control::chkSave,  control::frameInfo,   control::trvInfo,  control::lblUsername,
     control::lblEMAIL, control::txtUsername, control::txtEMAIL,
 };
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 } // namespace
 
@@ -91,7 +86,7 @@ void ExportController::cmdExport_Click()
         if (path.empty())
             return; // cancelling the save dialog ends the command silently; the dialog stays
         if (!Trim(path).empty()) {
-            folder_ = folderOf(path);
+            folder_ = FileSystem::FolderOf(path);
             std::optional<MachineDescription> machine;
             if (!anonymous)
                 machine = MachineDescription::gather(source_.systemInfo, source_.processorCount);

@@ -1,4 +1,5 @@
 #include "controllers/HistoryController.h"
+#include "platform/FileSystem.h"
 
 #include "controllers/StartingFolder.h"
 #include "exchange/ResultFile.h"
@@ -15,12 +16,6 @@
 namespace velomark {
 
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 std::string format(int id, const std::vector<std::string>& arguments)
 {
@@ -121,7 +116,7 @@ void HistoryController::cmdExport_Click()
         const std::string path = view_.chooseSaveFile(StringTable::text(text::HistoryExportTitle), folder_);
         if (Trim(path).empty())
             return;
-        folder_ = folderOf(path);
+        folder_ = FileSystem::FolderOf(path);
         ResultDocument::write(path, document);
     } catch (const RuntimeError& e) {
         view_.showMessage(ResultFile::errorMessage(e));

@@ -1,4 +1,5 @@
 #include "controllers/SaveResultsController.h"
+#include "platform/FileSystem.h"
 
 #include "controllers/ExportController.h"
 #include "controllers/StartingFolder.h"
@@ -13,16 +14,6 @@
 #include <utility>
 
 namespace velomark {
-
-namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-} // namespace
 
 SaveResultsController::SaveResultsController(SaveResultsView& view, QJsonObject document)
     : view_(view)
@@ -87,7 +78,7 @@ void SaveResultsController::cmdSave_Click()
         const std::string path = view_.chooseSaveFile(StringTable::text(text::SaveResultsTitle), folder_);
         if (Trim(path).empty())
             return; // cancelled: nothing is written and the dialog stays
-        folder_ = folderOf(path);
+        folder_ = FileSystem::FolderOf(path);
         ResultDocument::write(path, document());
         view_.unload();
     } catch (const RuntimeError& e) {

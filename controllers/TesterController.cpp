@@ -1,4 +1,5 @@
 #include "controllers/TesterController.h"
+#include "platform/FileSystem.h"
 
 #include "controllers/StartingFolder.h"
 #include "exchange/ResultFile.h"
@@ -520,12 +521,6 @@ private:
     const rListview& list_;
 };
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 } // namespace
 
 Selection TesterController::categorySelection() const
@@ -555,7 +550,7 @@ void TesterController::mnuFile_Import_Click()
         const std::string path = view_.chooseImportFile(importFolder_);
         if (Trim(path).empty())
             return; // cancelled, or no name: the command ends silently
-        importFolder_ = folderOf(path);
+        importFolder_ = FileSystem::FolderOf(path);
         WindowImport target(*this, view_, list_);
         if (ResultFile::Read(path, target) == ReadResult::WrongFormat)
             view_.showMessage(std::string(ResultFile::kWrongFormatMessage));

@@ -10,13 +10,6 @@ namespace velomark {
 
 namespace {
 
-// The folder part of a path: the text before its last separator.
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 } // namespace
 
 void SysInfoLauncher::Start(WindowHandle frmForm, rBrowser& browser, const rBrowser::MessageHandler& showMessage)
@@ -27,7 +20,7 @@ void SysInfoLauncher::Start(WindowHandle frmForm, rBrowser& browser, const rBrow
         if (!FileSystem::FileExists(path))
             showMessage(frmForm, kNotStartedMessage);
         else
-            browser.StartExternalProgramm(frmForm, path, folderOf(path));
+            browser.StartExternalProgramm(frmForm, path, FileSystem::FolderOf(path));
         return;
     }
     const std::string folder

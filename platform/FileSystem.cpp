@@ -254,4 +254,10 @@ std::string FileSystem::ProgramFolder()
     return exe.parent_path().string();
 }
 
+std::string FileSystem::FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 } // namespace velomark

@@ -56,6 +56,8 @@ public:
     static void ReplaceFile(const std::string& path, const std::string& bytes);
     // The folder the running program was started from (its own executable's folder).
     static std::string ProgramFolder();
+    // The folder part of a path: the text before its last separator ("" for none).
+    static std::string FolderOf(const std::string& path);
 };
 
 } // namespace velomark
