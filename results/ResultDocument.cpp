@@ -23,7 +23,8 @@ namespace velomark {
 
 namespace {
 
-constexpr const char* kSource = "velomark-cli";
+// Both programs read and write documents: the source is the program's own name.
+constexpr const char* kSource = kRuntimeErrorSource;
 // No document comes near this; a larger file is no result of ours.
 constexpr std::size_t kMaxDocumentBytes = 64 * 1024 * 1024;
 

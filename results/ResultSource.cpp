@@ -11,7 +11,8 @@ namespace velomark {
 
 namespace {
 
-constexpr const char* kSource = "velomark-cli";
+// Both programs read and write documents: the source is the program's own name.
+constexpr const char* kSource = kRuntimeErrorSource;
 
 ComparedResult fromHistory(const std::string& item, const std::string& historyPath)
 {
