@@ -253,7 +253,7 @@ const std::vector<Option>& table()
         {Kind::Operand, "", kConvert, fileName(&CommandLine::convertFrom, "convert"), {}, "FILE.ptr"},
         {Kind::Operand, "", kConvert, fileName(&CommandLine::convertTo, "convert"), {}, "FILE.json"},
         {Kind::CommandWord, "history", kFirst, command(Command::History, kHistory),
-         "the runs saved (every run of velomark-cli that was not stopped): lists them\n"
+         "the runs saved (every run of either program that was not stopped): lists them\n"
          "(id, date, mode, category, overall score, conditions flagged), or shows,\n"
          "exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file."},
         {Kind::Operand,

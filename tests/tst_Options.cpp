@@ -426,7 +426,7 @@ private slots:
                      "sysinfo     prints the description of this machine.\n"
                      "convert     reads a result file (.ptr) and writes it as an open-format document (JSON):\n"
                      "            its counts as recorded, a minute per call, its description lines as text.\n"
-                     "history     the runs saved (every run of velomark-cli that was not stopped): lists them\n"
+                     "history     the runs saved (every run of either program that was not stopped): lists them\n"
                      "            (id, date, mode, category, overall score, conditions flagged), or shows,\n"
                      "            exports or deletes one (ID: 12, @12 or @last). VELOMARK_HISTORY names the file.\n"
                      "compare     compares results side by side, the first as the baseline; ITEM is a document\n"
