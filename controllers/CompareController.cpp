@@ -32,11 +32,12 @@ std::string ratioText(const std::optional<double>& ratio)
 
 } // namespace
 
-CompareController::CompareController(CompareView& view, Loader loader, ChartMaker chart, ReportMaker report,
-                                     HistoryLister history)
+CompareController::CompareController(CompareView& view, Loader loader, ChartMaker chart, TraceMaker trace,
+                                     ReportMaker report, HistoryLister history)
     : view_(view)
     , loader_(std::move(loader))
     , chartMaker_(std::move(chart))
+    , traceMaker_(std::move(trace))
     , reportMaker_(std::move(report))
     , history_(std::move(history))
 {
@@ -104,7 +105,7 @@ void CompareController::cmdBaseline_Click()
     view_.selectResult(0);
 }
 
-void CompareController::cboCategory_Click()
+void CompareController::cboChart_Click()
 {
     showChart();
 }
@@ -165,11 +166,11 @@ void CompareController::refresh()
     }
     view_.showTable(comparison_ ? table(*comparison_) : TextGrid{});
     view_.showDifferences(comparison_ ? differences(*comparison_) : TextGrid{});
-    std::vector<std::string> categories;
-    if (comparison_)
-        for (const Comparison::Mean& mean : comparison_->categories)
-            categories.push_back(mean.category);
-    view_.showCategories(categories);
+    charts_ = comparison_ ? chartChoices(*comparison_, results_) : std::vector<ChartChoice>();
+    std::vector<std::string> names;
+    for (const ChartChoice& choice : charts_)
+        names.push_back(choice.name);
+    view_.showCharts(names);
     showChart();
     view_.setCommandsEnabled(!results_.empty(), comparison_.has_value());
 }
@@ -177,10 +178,44 @@ void CompareController::refresh()
 void CompareController::showChart()
 {
     chart_.clear();
-    const std::string category = view_.selectedCategory();
-    if (comparison_ && !category.empty())
-        chart_ = chartMaker_(*comparison_, category);
+    const int selected = view_.selectedChart();
+    if (comparison_ && selected >= 0 && selected < static_cast<int>(charts_.size())) {
+        const ChartChoice& choice = charts_[static_cast<std::size_t>(selected)];
+        if (choice.result < 0)
+            chart_ = chartMaker_(*comparison_, choice.category);
+        else if (choice.result < static_cast<int>(results_.size()))
+            chart_
+                = traceMaker_(results_[static_cast<std::size_t>(choice.result)].document, choice.key, choice.callIndex);
+    }
     view_.showChart(chart_);
+}
+
+std::vector<CompareController::ChartChoice> CompareController::chartChoices(const Comparison& comparison,
+                                                                            const std::vector<ComparedResult>& results)
+{
+    std::vector<ChartChoice> choices;
+    for (const Comparison::Mean& mean : comparison.categories)
+        choices.push_back({mean.category, mean.category, -1, {}, 0});
+    for (std::size_t r = 0; r < results.size(); ++r) {
+        for (const QJsonValue& testValue : results[r].document.value("tests").toArray()) {
+            const QJsonObject test = testValue.toObject();
+            const QJsonArray calls = test.value("calls").toArray();
+            for (qsizetype c = 0; c < calls.size(); ++c) {
+                const QJsonObject call = calls.at(c).toObject();
+                bool traced = !call.value("per_second").toArray().isEmpty();
+                for (const QJsonValue& repeat : call.value("repeats").toArray())
+                    traced = traced || !repeat.toObject().value("per_second").toArray().isEmpty();
+                if (!traced)
+                    continue;
+                std::string name = results[r].label + ": " + test.value("name").toString().toStdString();
+                if (calls.size() > 1)
+                    name += " (" + call.value("procedure").toString().toStdString() + ")";
+                choices.push_back(
+                    {name, {}, static_cast<int>(r), test.value("key").toString().toStdString(), static_cast<int>(c)});
+            }
+        }
+    }
+    return choices;
 }
 
 std::string CompareController::figure(double value, const std::string& mode)

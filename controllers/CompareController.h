@@ -23,12 +23,15 @@ public:
     using Loader = std::function<ComparedResult(const std::string& item)>;
     // The chart of one category of a comparison, as SVG.
     using ChartMaker = std::function<std::string(const Comparison&, const std::string& category)>;
+    // The per-second trace of a call of a result (its document, the test's key, the call from 0).
+    using TraceMaker = std::function<std::string(const QJsonObject&, const std::string& key, int callIndex)>;
     // The report page of a comparison.
     using ReportMaker = std::function<std::string(const Comparison&, const std::vector<ComparedResult>&)>;
     // The history's runs, newest last; raises RuntimeError (a damaged history).
     using HistoryLister = std::function<std::vector<RunSummary>()>;
 
-    CompareController(CompareView& view, Loader loader, ChartMaker chart, ReportMaker report, HistoryLister history);
+    CompareController(CompareView& view, Loader loader, ChartMaker chart, TraceMaker trace, ReportMaker report,
+                      HistoryLister history);
 
     // Adds a result at the end; a failure is shown and changes nothing.
     bool add(const std::string& item);
@@ -39,7 +42,7 @@ public:
     void cmdAddRun_Click();
     void cmdRemove_Click();
     void cmdBaseline_Click();
-    void cboCategory_Click();
+    void cboChart_Click();
     void cmdSaveChart_Click();
     void cmdSaveReport_Click();
 
@@ -59,6 +62,18 @@ public:
     // converted result file recorded); the salted machine id stays.
     static QJsonObject anonymised(const QJsonObject& document);
 
+    // A chart the window offers: a category's bars, or a call's trace.
+    struct ChartChoice {
+        std::string name;
+        std::string category; // a bar chart's
+        int result = -1; // a trace's: the result, its test and call
+        std::string key;
+        int callIndex = 0;
+    };
+    // Every chart of these results: the categories' first, then the traces.
+    static std::vector<ChartChoice> chartChoices(const Comparison& comparison,
+                                                 const std::vector<ComparedResult>& results);
+
 private:
     void refresh();
     void showChart();
@@ -66,10 +81,12 @@ private:
     CompareView& view_;
     Loader loader_;
     ChartMaker chartMaker_;
+    TraceMaker traceMaker_;
     ReportMaker reportMaker_;
     HistoryLister history_;
     std::vector<ComparedResult> results_;
     std::optional<Comparison> comparison_;
+    std::vector<ChartChoice> charts_;
     std::string chart_;
 };
 

@@ -27,9 +27,10 @@ public:
     virtual void selectResult(int index) = 0;
     virtual void showTable(const TextGrid& table) = 0;
     virtual void showDifferences(const TextGrid& differences) = 0;
-    // The categories the chart can show, and the one chosen.
-    virtual void showCategories(const std::vector<std::string>& categories) = 0;
-    virtual std::string selectedCategory() const = 0;
+    // The charts the window can show (a bar chart per category, then each
+    // call's trace per result), and the one chosen (-1 for none).
+    virtual void showCharts(const std::vector<std::string>& names) = 0;
+    virtual int selectedChart() const = 0;
     // The chart as SVG text ("" for none).
     virtual void showChart(const std::string& svg) = 0;
     // Switches the commands that need results on or off.

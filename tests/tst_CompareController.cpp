@@ -4,6 +4,7 @@
 
 #include "controllers/CompareController.h"
 #include "runtime/RuntimeError.h"
+#include "support/SmallDocuments.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,8 +23,8 @@ public:
     std::vector<std::string> labels;
     std::optional<int> selected;
     TextGrid table, differences;
-    std::vector<std::string> categories;
-    std::string category;
+    std::vector<std::string> charts;
+    int chart_ = -1;
     std::string chart;
     bool haveResults = false, haveComparison = false;
     std::deque<std::string> paths; // what the file dialogs answer; none left cancels
@@ -38,13 +39,13 @@ public:
     void selectResult(int index) override { selected = index; }
     void showTable(const TextGrid& grid) override { table = grid; }
     void showDifferences(const TextGrid& grid) override { differences = grid; }
-    void showCategories(const std::vector<std::string>& shown) override
+    void showCharts(const std::vector<std::string>& shown) override
     {
-        categories = shown;
-        if (category.empty() && !shown.empty())
-            category = shown.front();
+        charts = shown;
+        if (chart_ < 0 && !shown.empty())
+            chart_ = 0;
     }
-    std::string selectedCategory() const override { return category; }
+    int selectedChart() const override { return chart_; }
     void showChart(const std::string& svg) override { chart = svg; }
     void setCommandsEnabled(bool results, bool comparison) override
     {
@@ -84,6 +85,25 @@ QJsonObject document(const char* mode, const char* date)
         {"mode", mode}, {"date", date}, {"machine_id", "id-1"}, {"machine", QJsonObject()}, {"tests", QJsonArray()}};
 }
 
+// A math document with Basic Add's trace, and Calculate Pi without one.
+QJsonObject traced(const char* date)
+{
+    using namespace velomark::testing;
+    QJsonObject traceful = testing::document(
+        "precise", {test("MATHADD", {rateCall(100, 98, 102)}), test("MATHPI", {rateCall(50, 49, 51)})});
+    traceful.insert("date", date);
+    QJsonArray tests = traceful.value("tests").toArray();
+    QJsonObject add = tests.at(0).toObject();
+    QJsonArray calls = add.value("calls").toArray();
+    QJsonObject call = calls.at(0).toObject();
+    call.insert("per_second", QJsonArray{100, 200});
+    calls[0] = call;
+    add.insert("calls", calls);
+    tests[0] = add;
+    traceful.insert("tests", tests);
+    return traceful;
+}
+
 // A loader over named documents; any other item is "not found".
 struct Fixture {
     FakeCompareView view;
@@ -101,6 +121,10 @@ struct Fixture {
             return ComparedResult{item, found->second};
         },
         [](const Comparison&, const std::string& category) { return "<svg>" + category + "</svg>"; },
+        [](const QJsonObject& document, const std::string& key, int callIndex) {
+            return "<svg>" + document.value("date").toString().toStdString() + " " + key + " "
+                + std::to_string(callIndex) + "</svg>";
+        },
         [this](const Comparison&, const std::vector<ComparedResult>& results) {
             reported = results;
             return std::string("<html>report</html>");
@@ -184,24 +208,30 @@ private slots:
         QCOMPARE(f.loaded, (std::vector<std::string>{"@12", "b.json"}));
     }
 
-    void theChartIsSavedAsSvgOrPng()
+    // The charts offered: the category's bars, then each traced call per
+    // result; the one chosen is shown and saved as SVG or handed to the
+    // window as PNG.
+    void chartsAreOfferedShownAndSaved()
     {
         Fixture f;
         QTemporaryDir dir;
-        f.controller.add("a.json");
-        f.controller.add("b.json");
-        // The placeholder categories come from the comparison; pick one by hand.
-        f.view.category = "crypt";
-        f.controller.cboCategory_Click();
-        QCOMPARE(f.view.chart, std::string("<svg>crypt</svg>"));
+        f.files["t1.json"] = traced("2026-12-01T10:00:00Z");
+        f.files["t2.json"] = traced("2026-12-02T10:00:00Z");
+        f.controller.add("t1.json");
+        f.controller.add("t2.json");
+        QCOMPARE(f.view.charts, (std::vector<std::string>{"math", "t1.json: MATHADD", "t2.json: MATHADD"}));
+        QCOMPARE(f.view.chart, std::string("<svg>math</svg>"));
+        f.view.chart_ = 2;
+        f.controller.cboChart_Click();
+        QCOMPARE(f.view.chart, std::string("<svg>2026-12-02T10:00:00Z MATHADD 0</svg>"));
 
         const QString svg = dir.filePath("chart.svg");
         f.view.paths = {svg.toStdString(), dir.filePath("chart.png").toStdString()};
         f.controller.cmdSaveChart_Click();
-        QCOMPARE(fileBytes(svg), QByteArray("<svg>crypt</svg>"));
+        QCOMPARE(fileBytes(svg), QByteArray("<svg>2026-12-02T10:00:00Z MATHADD 0</svg>"));
         f.controller.cmdSaveChart_Click();
         QCOMPARE(f.view.pngs.size(), std::size_t(1));
-        QCOMPARE(f.view.pngs.front().second, std::string("<svg>crypt</svg>"));
+        QCOMPARE(f.view.pngs.front().second, f.view.chart);
     }
 
     void theReportShowsWhatGoesInAndLeavesOutNamesWhenAnonymous_data()

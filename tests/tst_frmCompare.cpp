@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("faster by 25.0% (±4.5%)"));
         QCOMPARE(table->item(1, 3)->text(), QStringLiteral("within noise"));
 
-        auto* category = f.window.findChild<QComboBox*>(control::cboCategory);
-        QCOMPARE(category->count(), 1);
+        auto* category = f.window.findChild<QComboBox*>(control::cboChart);
+        QCOMPARE(category->count(), 1); // no traces in these results
         QCOMPARE(category->currentText(), QStringLiteral("math"));
         QVERIFY(f.window.chart()->renderer()->isValid());
         QCOMPARE(f.window.controller().chart(),

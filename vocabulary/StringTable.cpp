@@ -218,7 +218,7 @@ constexpr Row kRows[] = {
     {956, "Save Report...", "Bericht speichern..."},
     {957, "Results", "Ergebnisse"},
     {958, "Where the machines differ", "Wo sich die Rechner unterscheiden"},
-    {959, "Category:", "Kategorie:"},
+    {959, "Chart:", "Diagramm:"},
     {960, "Test", "Test"},
     {961, "Overall", "Gesamt"},
     {962, "Fact", "Merkmal"},

@@ -94,8 +94,8 @@ frmCompare::frmCompare(DialogSeams& dialogs, Loader loader, HistoryLister histor
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    cboCategory_ = new QComboBox;
-    cboCategory_->setObjectName(control::cboCategory);
+    cboChart_ = new QComboBox;
+    cboChart_->setObjectName(control::cboChart);
     chart_ = new QSvgWidget;
     chart_->setObjectName(control::svgChart);
     chart_->setMinimumSize(420, 260);
@@ -104,8 +104,8 @@ frmCompare::frmCompare(DialogSeams& dialogs, Loader loader, HistoryLister histor
     cmdSaveReport_ = new QPushButton(caption(text::CompareSaveReport));
     cmdSaveReport_->setObjectName(control::cmdSaveReport);
     auto* chartBar = new QHBoxLayout;
-    chartBar->addWidget(new QLabel(caption(text::CompareCategory)));
-    chartBar->addWidget(cboCategory_, 1);
+    chartBar->addWidget(new QLabel(caption(text::CompareChart)));
+    chartBar->addWidget(cboChart_, 1);
     chartBar->addWidget(cmdSaveChart_);
     chartBar->addWidget(cmdSaveReport_);
     auto* chartPane = new QWidget;
@@ -137,8 +137,9 @@ frmCompare::frmCompare(DialogSeams& dialogs, Loader loader, HistoryLister histor
     layout->addWidget(split, 1);
     resize(1100, 760);
 
-    controller_ = std::make_unique<CompareController>(*this, std::move(loader), &ComparisonChart::categorySvg,
-                                                      &HtmlReport::render, std::move(history));
+    controller_
+        = std::make_unique<CompareController>(*this, std::move(loader), &ComparisonChart::categorySvg,
+                                              &ComparisonChart::traceSvg, &HtmlReport::render, std::move(history));
 
     connect(cmdAddFile_, &QPushButton::clicked, this, [this] { controller_->cmdAddFile_Click(); });
     connect(cmdAddRun_, &QPushButton::clicked, this, [this] { controller_->cmdAddRun_Click(); });
@@ -146,9 +147,9 @@ frmCompare::frmCompare(DialogSeams& dialogs, Loader loader, HistoryLister histor
     connect(cmdBaseline_, &QPushButton::clicked, this, [this] { controller_->cmdBaseline_Click(); });
     connect(cmdSaveChart_, &QPushButton::clicked, this, [this] { controller_->cmdSaveChart_Click(); });
     connect(cmdSaveReport_, &QPushButton::clicked, this, [this] { controller_->cmdSaveReport_Click(); });
-    connect(cboCategory_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(cboChart_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
-            controller_->cboCategory_Click();
+            controller_->cboChart_Click();
     });
 }
 
@@ -182,21 +183,21 @@ void frmCompare::showDifferences(const TextGrid& differences)
     fill(*differences_, differences);
 }
 
-void frmCompare::showCategories(const std::vector<std::string>& categories)
+void frmCompare::showCharts(const std::vector<std::string>& names)
 {
-    const QString current = cboCategory_->currentText();
+    const QString current = cboChart_->currentText();
     filling_ = true;
-    cboCategory_->clear();
-    for (const std::string& category : categories)
-        cboCategory_->addItem(qs(category));
-    if (const int kept = cboCategory_->findText(current); kept >= 0)
-        cboCategory_->setCurrentIndex(kept);
+    cboChart_->clear();
+    for (const std::string& name : names)
+        cboChart_->addItem(qs(name));
+    if (const int kept = cboChart_->findText(current); kept >= 0)
+        cboChart_->setCurrentIndex(kept);
     filling_ = false;
 }
 
-std::string frmCompare::selectedCategory() const
+int frmCompare::selectedChart() const
 {
-    return cboCategory_->currentText().toStdString();
+    return cboChart_->currentIndex();
 }
 
 void frmCompare::showChart(const std::string& svg)
@@ -211,7 +212,7 @@ void frmCompare::setCommandsEnabled(bool haveResults, bool haveComparison)
     cmdBaseline_->setEnabled(haveResults);
     cmdSaveChart_->setEnabled(haveComparison);
     cmdSaveReport_->setEnabled(haveComparison);
-    cboCategory_->setEnabled(haveComparison);
+    cboChart_->setEnabled(haveComparison);
 }
 
 std::string frmCompare::chooseOpenFile(const std::string& title, const std::string& filter)

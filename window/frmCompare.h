@@ -40,8 +40,8 @@ public:
     void selectResult(int index) override;
     void showTable(const TextGrid& table) override;
     void showDifferences(const TextGrid& differences) override;
-    void showCategories(const std::vector<std::string>& categories) override;
-    std::string selectedCategory() const override;
+    void showCharts(const std::vector<std::string>& names) override;
+    int selectedChart() const override;
     void showChart(const std::string& svg) override;
     void setCommandsEnabled(bool haveResults, bool haveComparison) override;
     std::string chooseOpenFile(const std::string& title, const std::string& filter) override;
@@ -63,7 +63,7 @@ private:
     QPushButton* cmdBaseline_;
     QTableWidget* table_;
     QTableWidget* differences_;
-    QComboBox* cboCategory_;
+    QComboBox* cboChart_;
     QSvgWidget* chart_;
     QPushButton* cmdSaveChart_;
     QPushButton* cmdSaveReport_;
