@@ -1,6 +1,7 @@
 #include "controllers/CompareController.h"
 
 #include "platform/FileSystem.h"
+#include "results/ComparisonChart.h"
 #include "results/PreciseReport.h"
 #include "runtime/RuntimeError.h"
 #include "vocabulary/StringTable.h"
@@ -194,8 +195,8 @@ std::vector<CompareController::ChartChoice> CompareController::chartChoices(cons
                                                                             const std::vector<ComparedResult>& results)
 {
     std::vector<ChartChoice> choices;
-    for (const Comparison::Mean& mean : comparison.categories)
-        choices.push_back({mean.category, mean.category, -1, {}, 0});
+    for (const std::string& category : ComparisonChart::categories(comparison))
+        choices.push_back({category, category, -1, {}, 0});
     for (std::size_t r = 0; r < results.size(); ++r) {
         for (const QJsonValue& testValue : results[r].document.value("tests").toArray()) {
             const QJsonObject test = testValue.toObject();

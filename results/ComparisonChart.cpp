@@ -42,9 +42,12 @@ std::string ComparisonChart::categoryName(const std::string& category)
 
 std::vector<std::string> ComparisonChart::categories(const Comparison& comparison)
 {
+    // A category whose baseline has no figure at all has nothing to chart:
+    // every bar would be a percent of nothing.
     std::vector<std::string> found;
     for (const Comparison::Row& row : comparison.rows)
-        if (std::find(found.begin(), found.end(), row.category) == found.end())
+        if (!row.cells.empty() && row.cells.front().value
+            && std::find(found.begin(), found.end(), row.category) == found.end())
             found.push_back(row.category);
     return found;
 }

@@ -14,7 +14,8 @@ namespace velomark {
 class ComparisonChart {
 public:
     // The categories the comparison's rows have, in the rows' order (short
-    // names: "compress", "math").
+    // names: "compress", "math"), leaving out those where the baseline has
+    // no figure.
     static std::vector<std::string> categories(const Comparison& comparison);
     // The category's tests, one bar per result: its figure as percent of the
     // baseline's (the baseline's own bars are 100). Tests that are missing or

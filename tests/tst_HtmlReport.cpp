@@ -394,8 +394,12 @@ void TestHtmlReport::linesSkipNonFinitePoints()
 
 void TestHtmlReport::categoryChartIsPercentOfBaseline()
 {
-    const Comparison c = comparison();
+    Comparison c = comparison();
     QCOMPARE(ComparisonChart::categories(c), (std::vector<std::string>{"compress", "crypt"}));
+    // A category whose baseline has no figure has no chart.
+    Comparison noBaseline = c;
+    noBaseline.rows[2].cells[0] = cell({}, Comparison::Verdict::Missing);
+    QCOMPARE(ComparisonChart::categories(noBaseline), (std::vector<std::string>{"compress"}));
     const std::string svg = ComparisonChart::categorySvg(c, "compress");
     QCOMPARE(xmlError(svg), QString());
     const QList<Bar> found = bars(svg);
