@@ -3,6 +3,7 @@
 #include "exchange/MachineId.h"
 #include "exchange/ResultFile.h"
 #include "exchange/ResultSchema.h"
+#include "platform/CpuTopology.h"
 #include "platform/FileSystem.h"
 #include "platform/LinuxSystemInfo.h"
 #include "platform/ProcFile.h"
@@ -264,12 +265,14 @@ QJsonObject ResultDocument::machineJson(const MachineDescription& description, c
     if (const auto maxKHz = firstLine(cpufreq + "cpuinfo_max_freq"))
         if (const auto kHz = ProcFile::leadingNumber(*maxKHz); kHz && *kHz > 0)
             nominal = static_cast<double>(*kHz) / 1000.0;
+    const int cores = CpuTopology::read(root).cores();
     return QJsonObject{
         {"system", qs(description.systemName)},
         {"build", qs(description.buildNumber)},
         {"service_pack", qs(description.servicePack)},
         {"kernel", textOrNull(kernel)},
         {"processor_model", names.empty() ? QJsonValue() : QJsonValue(qs(names.front()))},
+        {"cores", cores > 0 ? QJsonValue(cores) : QJsonValue()},
         {"threads", std::max(0, description.processorCount)},
         {"processors", processors},
         {"nominal_mhz", nominal},

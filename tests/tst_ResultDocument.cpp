@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -364,6 +365,28 @@ private slots:
         } catch (const RuntimeError& e) {
             QCOMPARE(e.number(), err::PathFileAccess);
         }
+    }
+
+    // The machine's cores come from the processors' topology: two threads
+    // on one core are one core; a system that says nothing gives null.
+    void machineCores()
+    {
+        QTemporaryDir root;
+        const auto write = [&](const QString& relative, const QByteArray& text) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(root.filePath(relative)).path()));
+            QFile file(root.filePath(relative));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("sys/devices/system/cpu/online", "0-2\n");
+        for (const char* cpu : {"cpu0", "cpu1", "cpu2"}) {
+            write(QString("sys/devices/system/cpu/%1/topology/physical_package_id").arg(cpu), "0\n");
+            write(QString("sys/devices/system/cpu/%1/topology/core_id").arg(cpu), cpu[3] == '2' ? "1\n" : "0\n");
+        }
+        const QJsonObject machine = ResultDocument::machineJson(MachineDescription{}, root.path().toStdString());
+        QCOMPARE(machine.value("cores"), QJsonValue(2));
+        QCOMPARE(ResultDocument::machineJson(MachineDescription{}, "/nonexistent-root").value("cores"), QJsonValue());
+        QCOMPARE(ResultSchema::check(classicDocument()), std::nullopt);
     }
 
     // The same identity gives the same id; another machine-id or salt input
