@@ -31,6 +31,18 @@ std::string ratioText(const std::optional<double>& ratio)
     return text;
 }
 
+// The verdict with the difference, which "within noise" does not say itself.
+std::string verdictCell(const Comparison::Cell& cell)
+{
+    std::string text = cell.verdictText();
+    if (cell.verdict == Comparison::Verdict::WithinNoise && cell.differencePercent) {
+        char difference[32];
+        std::snprintf(difference, sizeof difference, " (%+.1f%%)", *cell.differencePercent);
+        text += difference;
+    }
+    return text;
+}
+
 } // namespace
 
 CompareController::CompareController(CompareView& view, Loader loader, ChartMaker chart, TraceMaker trace,
@@ -257,7 +269,7 @@ TextGrid CompareController::table(const Comparison& comparison)
             }
             line.push_back(shown);
             if (i > 0)
-                line.push_back(cell.verdictText());
+                line.push_back(verdictCell(cell));
         }
         grid.rows.push_back(std::move(line));
     }

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(table->rowCount(), 4);
         QCOMPARE(table->columnCount(), 4);
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("faster by 25.0% (±4.5%)"));
-        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("within noise"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("within noise (+0.0%)"));
 
         auto* category = f.window.findChild<QComboBox*>(control::cboChart);
         QCOMPARE(category->count(), 1); // no traces in these results
