@@ -455,7 +455,16 @@ private slots:
         const QJsonObject document = ResultDocument::parse(ResultDocument::text(*kept), "the window's run");
         QCOMPARE(document.value("mode").toString(), QString("precise"));
         QCOMPARE(document.value("category").toString(), QString("math"));
-        const QJsonArray conditions = document.value("conditions").toArray();
+        // How the tests were built (a sanitizer or debug build) is a condition too; it is left out here.
+        QJsonArray conditions;
+        std::vector<std::string> codes;
+        for (const QJsonValue& condition : document.value("conditions").toArray()) {
+            const QString code = condition.toObject().value("code").toString();
+            if (code != "sanitizers" && code != "debug-build") {
+                conditions.append(condition);
+                codes.push_back(code.toStdString());
+            }
+        }
         QCOMPARE(conditions.size(), 2);
         QCOMPARE(conditions[0].toObject().value("code").toString(), QString("governor"));
         QVERIFY(conditions[0].toObject().value("key").isNull());
@@ -475,7 +484,12 @@ private slots:
         const std::vector<RunSummary> runs = RunHistory::open(history.toStdString()).list();
         QCOMPARE(runs.size(), std::size_t(1));
         QCOMPARE(runs[0].mode, std::string("precise"));
-        QCOMPARE(runs[0].conditions, (std::vector<std::string>{"governor", "frequency-drop"}));
+        std::vector<std::string> listed;
+        for (const std::string& code : runs[0].conditions)
+            if (code != "sanitizers" && code != "debug-build")
+                listed.push_back(code);
+        QCOMPARE(listed, (std::vector<std::string>{"governor", "frequency-drop"}));
+        QCOMPARE(listed, codes);
         QVERIFY(runs[0].overallScore);
     }
 
