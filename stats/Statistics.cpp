@@ -38,28 +38,22 @@ double betaContinuedFraction(double a, double b, double x)
         d = kTiny;
     d = 1.0 / d;
     double h = d;
+    // One step of the fraction (modified Lentz): its factor of h.
+    const auto factor = [&](double aa) {
+        d = 1.0 + aa * d;
+        if (std::fabs(d) < kTiny)
+            d = kTiny;
+        c = 1.0 + aa / c;
+        if (std::fabs(c) < kTiny)
+            c = kTiny;
+        d = 1.0 / d;
+        return d * c;
+    };
     for (int m = 1; m <= 1000; ++m) {
         const double m2 = 2.0 * m;
-        // The even step of the fraction.
-        double aa = m * (b - m) * x / ((a + m2 - 1.0) * (a + m2));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < kTiny)
-            d = kTiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < kTiny)
-            c = kTiny;
-        d = 1.0 / d;
-        h *= d * c;
-        // The odd step.
-        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < kTiny)
-            d = kTiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < kTiny)
-            c = kTiny;
-        d = 1.0 / d;
-        const double step = d * c;
+        // The even step, then the odd one.
+        h *= factor(m * (b - m) * x / ((a + m2 - 1.0) * (a + m2)));
+        const double step = factor(-(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0)));
         h *= step;
         if (std::fabs(step - 1.0) < kEpsilon)
             break;

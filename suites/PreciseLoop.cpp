@@ -10,7 +10,7 @@
 namespace velomark {
 
 namespace {
-constexpr std::int64_t kSecond = 1'000'000'000;
+constexpr std::int64_t kSecond = PreciseRepeat::kNanosecondsPerSecond;
 } // namespace
 
 PreciseLoop::PreciseLoop(ProgressGauge& gauge, const DateTime& duration)
@@ -77,9 +77,7 @@ PreciseRepeat PreciseLoop::run(WorkUnit& work)
         now = clock.nanoseconds();
         const std::int64_t batchTime = now - batchStart;
         std::int64_t elapsed = now - start;
-        while (repeat.perSecond.size() < traceLength
-               && elapsed >= static_cast<std::int64_t>(repeat.perSecond.size() + 1) * kSecond)
-            repeat.perSecond.push_back(repeat.units);
+        repeat.noteSeconds(elapsed, traceLength);
         if (elapsed >= durationNanoseconds_)
             break;
         if (now - lastService >= kServiceNanoseconds) {

@@ -9,7 +9,7 @@
 namespace velomark {
 
 namespace {
-constexpr std::int64_t kSecond = 1'000'000'000;
+constexpr std::int64_t kSecond = PreciseRepeat::kNanosecondsPerSecond;
 } // namespace
 
 WorkerLoop::WorkerLoop(std::chrono::nanoseconds duration, const std::atomic<bool>& stop,
@@ -53,9 +53,7 @@ PreciseRepeat WorkerLoop::run(WorkUnit& work)
         const std::int64_t elapsed = now - start;
         progress_.store(elapsed, std::memory_order_relaxed);
         noteProcessor();
-        while (repeat.perSecond.size() < traceLength
-               && elapsed >= static_cast<std::int64_t>(repeat.perSecond.size() + 1) * kSecond)
-            repeat.perSecond.push_back(repeat.units);
+        repeat.noteSeconds(elapsed, traceLength);
         if (elapsed >= durationNanoseconds_)
             break;
         if (stop_.load(std::memory_order_relaxed)) {
